@@ -1,0 +1,25 @@
+#pragma once
+
+#include "Error.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace quill {
+
+// Thrown when the name to write already exists: nothing was touched.
+class FileExistsError : public Error {
+public:
+    explicit FileExistsError(const QString& path);
+};
+
+// Creates `path` exclusively and writes `bytes` into it. Never overwrites: an existing name,
+// also one that appears at the last moment, throws FileExistsError. A failed write removes
+// what was partly written and throws; no half file remains.
+void writeNewFile(const QString& path, const QByteArray& bytes);
+
+// Replaces `path` as a whole (written beside it, then renamed over it): on failure the old
+// file stays as it was.
+void replaceFile(const QString& path, const QByteArray& bytes);
+
+} // namespace quill

@@ -1,0 +1,30 @@
+#include "Error.h"
+
+namespace quill::errors {
+
+Error loadingBitmapFailed(const QString& path)
+{
+    return Error(QStringLiteral("Loading bitmap failed (%1).").arg(path));
+}
+
+Error loadingBitmapFailed()
+{
+    return Error(QStringLiteral("Loading bitmap failed."));
+}
+
+Error savingBitmapFailed()
+{
+    return Error(QStringLiteral("Saving bitmap failed."));
+}
+
+Error cannotOpenFile(const QString& path, const QString& reason)
+{
+    return Error(QStringLiteral("Cannot open file \"%1\". %2").arg(path, reason));
+}
+
+Error cannotCreateFile(const QString& path, const QString& reason)
+{
+    return Error(QStringLiteral("Cannot create file \"%1\". %2").arg(path, reason));
+}
+
+} // namespace quill::errors

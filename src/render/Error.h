@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <exception>
+
+namespace quill {
+
+// The one error type of the program: it carries the text a user sees in the error box
+// or on stderr. Everything the engine and the file helpers throw is one of these.
+class Error : public std::exception {
+public:
+    explicit Error(QString message) : message_(std::move(message)), utf8_(message_.toUtf8()) {}
+    const QString& message() const noexcept { return message_; }
+    const char* what() const noexcept override { return utf8_.constData(); }
+
+private:
+    QString message_;
+    QByteArray utf8_;
+};
+
+namespace errors {
+// "Loading bitmap failed (%s)." with the file name.
+Error loadingBitmapFailed(const QString& path);
+// "Loading bitmap failed." (a picture decoded from memory).
+Error loadingBitmapFailed();
+// "Saving bitmap failed."
+Error savingBitmapFailed();
+// The file-open error: names the path and the system's reason.
+Error cannotOpenFile(const QString& path, const QString& reason);
+// The file-creation error: names the path and the system's reason.
+Error cannotCreateFile(const QString& path, const QString& reason);
+} // namespace errors
+
+} // namespace quill

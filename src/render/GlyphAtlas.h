@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QFont>
+#include <QImage>
+#include <array>
+#include <optional>
+#include <vector>
+
+namespace quill {
+
+// Draws one 8-bit character per cell, centred in a 10 x 10 box and not clipped to it, exactly as
+// QPainter::drawText would, but from glyph tiles rendered once per character: the tile holds the
+// glyph's coverage, and each cell composites it with the raster engine's source-over arithmetic.
+class GlyphAtlas {
+public:
+    static constexpr int kBoxSize = 10;
+
+    explicit GlyphAtlas(QFont font);
+
+    // Composites `character` (Latin-1) into `canvas` (ARGB32 premultiplied) with the box's top-left
+    // corner at (x, y), in the premultiplied colour `colour`; pixels outside the canvas are skipped.
+    void draw(QImage& canvas, int x, int y, unsigned char character, quint32 colour);
+
+private:
+    struct Tile {
+        int left = 0; // ink bounds relative to the box's top-left corner
+        int top = 0;
+        int width = 0;
+        int height = 0;
+        std::vector<quint8> coverage; // width x height
+    };
+
+    const Tile& tile(unsigned char character);
+    Tile renderTile(unsigned char character) const;
+
+    QFont font_;
+    std::array<std::optional<Tile>, 256> tiles_;
+};
+
+} // namespace quill

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QImage>
+
+namespace quill {
+
+// Photos are reduced to fit this square before they become a grid of characters.
+inline constexpr int kSizeLimit = 333;
+
+// The working picture after the optional reduction, with what the reduction did to it.
+struct WorkPicture {
+    QImage picture;      // ARGB32 premultiplied
+    bool landscape = true; // of the photo as loaded: width >= height
+    int band = 0;        // transparent rows (landscape) or columns (portrait) added on each side
+};
+
+// Reduces a picture whose width or height exceeds `limit` onto a transparent limit x limit
+// picture, scaled by area averaging so that its longer side is `limit`, centred with equal bands
+// on both sides. A picture that fits is only converted to premultiplied ARGB.
+WorkPicture reduceToFit(const QImage& photo, int limit = kSizeLimit);
+
+struct CellMetrics {
+    int cellWidth = 0;
+    int rowPitch = 0;
+};
+
+struct GridPlan {
+    int workWidth = 0;
+    int workHeight = 0;
+    bool landscape = true;
+    int margin = 0;
+    int firstRow = 0;
+    int rowCount = 0;
+    int firstColumn = 0;
+    int columnCount = 0;
+    int canvasWidth = 0;
+    int canvasHeight = 0;
+
+    bool isEmpty() const { return rowCount <= 0 || columnCount <= 0; }
+};
+
+// The cells to draw: every pixel of the work picture except the bands the reduction added.
+// The margin is taken from those bands rather than from the pixels, so that a photo with
+// transparent edges keeps its content; for opaque photos it is the first non-empty row of
+// column 0 (landscape) or column of row 0 (portrait).
+GridPlan planGrid(const WorkPicture& work, CellMetrics metrics);
+
+} // namespace quill

@@ -1,0 +1,48 @@
+#include "LogoStamp.h"
+
+#include <algorithm>
+
+static void initLogoResources()
+{
+    Q_INIT_RESOURCE(render);
+}
+
+namespace quill {
+namespace {
+
+QImage loadLogo(const char* resourcePath)
+{
+    initLogoResources();
+    return QImage(QString::fromLatin1(resourcePath)).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+} // namespace
+
+void LogoStamp(QImage& art, const QImage& logo, int key)
+{
+    const QImage source = logo.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const int width = std::min(source.width(), art.width());
+    const int height = std::min(source.height(), art.height());
+    for (int y = 0; y < height; ++y) {
+        const auto* from = reinterpret_cast<const quint32*>(source.constScanLine(y));
+        auto* to = reinterpret_cast<quint32*>(art.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            if (int((from[x] >> 16) & 0xff) == key)
+                to[x] = from[x];
+        }
+    }
+}
+
+QImage colourTextLogo()
+{
+    static const QImage logo = loadLogo(":/quillmark/logos/colour-text-logo.png");
+    return logo;
+}
+
+QImage textOnlyLogo()
+{
+    static const QImage logo = loadLogo(":/quillmark/logos/text-only-logo.png");
+    return logo;
+}
+
+} // namespace quill

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+
+namespace quill {
+
+// JPEG quality of saved results: high enough that 8-pixel characters stay crisp.
+inline constexpr int kJpegQuality = 95;
+
+// Encodes a picture as a JPEG or PNG file's bytes; throws "Saving bitmap failed." on failure.
+QByteArray encodeJpeg(const QImage& picture);
+QByteArray encodePng(const QImage& picture);
+
+// The picture a viewer gets: the PNG round trip of `art`, pixel for pixel the same.
+// Throws "Saving bitmap failed." or "Loading bitmap failed.".
+QImage pngRoundTrip(const QImage& art);
+
+} // namespace quill

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+namespace quill {
+
+// Pictures with a longer side are scaled down on loading, proportions kept.
+inline constexpr int kLargestPictureSide = 16384;
+
+struct LoadOptions {
+    int largestSide = kLargestPictureSide;
+    // When > 0, the caller only needs the picture reduced to fit this square: the decoder may
+    // deliver it smaller (libjpeg's DCT scaling), but never with a longer side below this.
+    int reduceForTarget = 0;
+};
+
+// True when the file name's extension (any letter case) has a decoder:
+// .bmp .jpg .jpeg .png .gif .tif .tiff .ico .wmp.
+bool hasDecoderFor(const QString& path);
+
+// Decodes the file chosen by its extension alone into 32-bit premultiplied ARGB, upright
+// (the orientation tag applied). Throws quill::Error: the file-open error when the file cannot
+// be opened, "Loading bitmap failed (path)." when no decoder takes the name or the content.
+QImage loadPicture(const QString& path, const LoadOptions& options = {});
+
+} // namespace quill
