@@ -19,14 +19,9 @@ ColourTextArt renderColourText(const QImage& photo, const QByteArray& preparedTe
         return art; // every cell blank: background and logo only
 
     GlyphAtlas atlas(drawingFont());
-    const qsizetype length = preparedText.size();
-    qsizetype index = 0; // 0-based position of the next cell's character
+    ColourTextCursor cursor(preparedText);
     forEachCell(canvas, [&](quint32 pixel, int x, int y, bool lastInRow) {
-        const char character = preparedText[index];
-        atlas.draw(art.ArtBitmap, x, y, uchar(character), pixel);
-        // A row's last character starts the next row too, unless it is a space.
-        if (!lastInRow || character == ' ')
-            index = (index + 1) % length;
+        atlas.draw(art.ArtBitmap, x, y, uchar(cursor.next(lastInRow)), pixel);
     });
     return art;
 }
