@@ -1,0 +1,87 @@
+#include "Fixtures.h"
+#include "LightPass.h"
+
+#include <QTest>
+
+using namespace quill;
+
+class LightTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void pixels_data()
+    {
+        QTest::addColumn<quint32>("source");
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<quint32>("lit");
+        QTest::newRow("adds to each channel") << 0xffc86400u << 50 << 0xfffa9632u;
+        QTest::newRow("caps at 255") << 0xffe6ff0au << 50 << 0xffffff3cu;
+        QTest::newRow("offset 0 only makes opaque") << 0x80402010u << 0 << 0xff402010u;
+        QTest::newRow("transparent becomes grey") << 0x00000000u << 50 << 0xff323232u;
+        QTest::newRow("half transparent keeps premultiplied channels") << 0x80804020u << 50 << 0xffb27252u;
+        QTest::newRow("offset 100 on white") << 0xffffffffu << 100 << 0xffffffffu;
+        QTest::newRow("offset 100 on black") << 0xff000000u << 100 << 0xff646464u;
+    }
+
+    void pixels()
+    {
+        QFETCH(quint32, source);
+        QFETCH(int, offset);
+        QFETCH(quint32, lit);
+        // Widths that exercise both the four-pixel steps and the pixels left over.
+        for (int width : {1, 3, 4, 5, 9}) {
+            QImage result;
+            ApplyLight(fixtures::filled(width, 2, source), result, offset);
+            QCOMPARE(result.size(), QSize(width, 2));
+            for (int x = 0; x < width; ++x)
+                QCOMPARE(fixtures::pixelAt(result, x, 1), lit);
+        }
+    }
+
+    void reusesTheBufferOfTheSameSize()
+    {
+        const QImage source = fixtures::gradient(64, 48);
+        QImage lit;
+        ApplyLight(source, lit, 10);
+        const uchar* buffer = lit.constBits();
+        ApplyLight(source, lit, 70);
+        QCOMPARE(lit.constBits(), buffer);
+        QCOMPARE(qRed(fixtures::pixelAt(lit, 0, 0)), std::min(255, qRed(fixtures::pixelAt(source, 0, 0)) + 70));
+        // Light never builds up: the pass always starts from the source.
+        ApplyLight(source, lit, 0);
+        QCOMPARE(fixtures::pixelAt(lit, 5, 5), fixtures::pixelAt(source, 5, 5));
+    }
+
+    void takesNewSizes()
+    {
+        QImage lit;
+        ApplyLight(fixtures::gradient(10, 10), lit, 5);
+        ApplyLight(fixtures::gradient(7, 3), lit, 5);
+        QCOMPARE(lit.size(), QSize(7, 3));
+        ApplyLight(QImage(), lit, 5);
+        QVERIFY(lit.isNull() || lit.size().isEmpty());
+    }
+
+    void offsetFromTrackValue_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<int>("offset");
+        QTest::newRow("37.96 cuts toward zero") << double(37.96f) << 37;
+        QTest::newRow("99.99") << 99.99 << 99;
+        QTest::newRow("100") << 100.0 << 100;
+        QTest::newRow("0") << 0.0 << 0;
+        QTest::newRow("tiny") << 0.000009 << 0;
+        QTest::newRow("below range") << -3.0 << 0;
+        QTest::newRow("above range") << 180.0 << 100;
+    }
+
+    void offsetFromTrackValue()
+    {
+        QFETCH(double, value);
+        QFETCH(int, offset);
+        QCOMPARE(lightOffsetFromTrackValue(value), offset);
+    }
+};
+
+QTEST_APPLESS_MAIN(LightTest)
+#include "test_light.moc"
