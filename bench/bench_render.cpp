@@ -1,0 +1,215 @@
+// bench_render: times the glyph-tile drawing of a full 333 x 333 grid against per-cell
+// QPainter::drawText, for the text-only and the colour-text model, and the light pass over a
+// 24 MP picture against a plain copy. Prints medians and ratios, and how many pixels the
+// atlas pictures differ from the drawText references (0 expected).
+//
+//   bench_render [--runs N] [PHOTO]     PHOTO: at least 333 x 333, square for a full grid
+#include "BenchSupport.h"
+
+#include "CharacterRamp.h"
+#include "ColourTextRenderer.h"
+#include "Error.h"
+#include "Fonts.h"
+#include "GlyphAtlas.h"
+#include "GridRenderer.h"
+#include "LightPass.h"
+#include "LogoStamp.h"
+#include "PictureLoader.h"
+#include "TextOnlyRenderer.h"
+#include "TextPreparation.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QRandomGenerator>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+using bench::medianMs;
+using bench::printRow;
+
+namespace {
+
+constexpr int kLight = 50; // the converter's default light
+const QRectF kBox(0, 0, quill::GlyphAtlas::kBoxSize, quill::GlyphAtlas::kBoxSize);
+
+// The reference path: one QPainter::drawText per cell, as the atlas replaces it.
+template <typename CellText>
+void drawTextReference(QImage& art, const quill::GridCanvas& canvas, CellText&& cellText)
+{
+    QPainter painter(&art);
+    painter.setFont(quill::drawingFont());
+    painter.setPen(QColor(Qt::black));
+    quill::forEachCell(canvas, [&](quint32 pixel, int x, int y, bool lastInRow) {
+        const unsigned char character = uchar(cellText(painter, pixel, lastInRow));
+        painter.drawText(kBox.translated(x, y), Qt::AlignCenter | Qt::TextDontClip, QString(QChar(character)));
+    });
+}
+
+struct ModelTimes {
+    double total = 0; // the engine's whole rendering call
+    double loop = 0;  // the drawing loop alone, atlas warm, on a prepared canvas
+    double reference = 0;
+};
+
+void printComparison(const ModelTimes& t, long long differing, long long differingTotal)
+{
+    std::printf("  drawText / atlas loop:  %6.1fx    drawText / whole rendering: %6.1fx\n", t.reference / t.loop,
+                t.reference / t.total);
+    std::printf("  differing pixels, atlas loop vs drawText: %lld; whole rendering vs drawText: %lld\n", differing,
+                differingTotal);
+}
+
+ModelTimes benchTextOnly(const QImage& lit, int runs)
+{
+    const quill::GridCanvas canvas = quill::prepareCanvas(lit, quill::kTextOnlyStyle, quill::textOnlyLogo());
+    std::printf("\nText-only model: %d x %d cells, canvas %d x %d, light %d, red channel\n", canvas.plan.columnCount,
+                canvas.plan.rowCount, canvas.plan.canvasWidth, canvas.plan.canvasHeight, kLight);
+    ModelTimes t;
+    quill::TextOnlyArt whole;
+    t.total = medianMs(runs, [&] { whole = quill::renderTextOnly(lit); });
+    printRow("renderTextOnly (reduce, canvas, logo, atlas, draw, text)", t.total);
+
+    const double atlasBuild = medianMs(runs, [&] {
+        quill::GlyphAtlas fresh(quill::drawingFont());
+        QImage scratch(quill::GlyphAtlas::kBoxSize, quill::GlyphAtlas::kBoxSize, QImage::Format_ARGB32_Premultiplied);
+        for (int value = 0; value < 256; value += 3)
+            fresh.draw(scratch, 0, 0, uchar(quill::CharacterRamp(quint8(value))), 0xFF000000u);
+    });
+    printRow("  of which: atlas of the ramp's characters", atlasBuild);
+
+    quill::GlyphAtlas atlas(quill::drawingFont());
+    QImage atlasArt;
+    t.loop = medianMs(
+        runs, [&] { atlasArt = canvas.art.copy(); },
+        [&] {
+            quill::forEachCell(canvas, [&](quint32 pixel, int x, int y, bool) {
+                atlas.draw(atlasArt, x, y, uchar(quill::CharacterRamp(quint8(pixel >> 16))), 0xFF000000u);
+            });
+        });
+    printRow("atlas drawing loop alone (warm atlas)", t.loop);
+
+    QImage reference;
+    t.reference = medianMs(
+        runs, [&] { reference = canvas.art.copy(); }, [&] {
+            drawTextReference(reference, canvas, [](QPainter&, quint32 pixel, bool) {
+                return quill::CharacterRamp(quint8(pixel >> 16));
+            });
+        });
+    printRow("per-cell QPainter::drawText reference", t.reference);
+    printComparison(t, bench::differingPixels(atlasArt, reference), bench::differingPixels(whole.ArtBitmap, reference));
+    std::printf("  goal: atlas >= 10x faster than drawText and <= 15 ms\n");
+    return t;
+}
+
+ModelTimes benchColourText(const QImage& photo, int runs)
+{
+    const QByteArray prepared = quill::prepareText(quill::defaultPassage());
+    const quill::GridCanvas canvas = quill::prepareCanvas(photo, quill::kColourTextStyle, quill::colourTextLogo());
+    std::printf("\nColour-text model: %d x %d cells, canvas %d x %d, default passage (%lld characters)\n",
+                canvas.plan.columnCount, canvas.plan.rowCount, canvas.plan.canvasWidth, canvas.plan.canvasHeight,
+                (long long)prepared.size());
+    ModelTimes t;
+    quill::ColourTextArt whole;
+    t.total = medianMs(runs, [&] { whole = quill::renderColourText(photo, prepared); });
+    printRow("renderColourText (reduce, canvas, logo, atlas, draw)", t.total);
+
+    quill::GlyphAtlas atlas(quill::drawingFont());
+    QImage atlasArt;
+    t.loop = medianMs(
+        runs, [&] { atlasArt = canvas.art.copy(); },
+        [&] {
+            quill::ColourTextCursor cursor(prepared);
+            quill::forEachCell(canvas, [&](quint32 pixel, int x, int y, bool lastInRow) {
+                atlas.draw(atlasArt, x, y, uchar(cursor.next(lastInRow)), pixel);
+            });
+        });
+    printRow("atlas drawing loop alone (warm atlas)", t.loop);
+
+    QImage reference;
+    t.reference = medianMs(
+        runs, [&] { reference = canvas.art.copy(); },
+        [&] {
+            quill::ColourTextCursor cursor(prepared);
+            drawTextReference(reference, canvas, [&](QPainter& painter, quint32 pixel, bool lastInRow) {
+                painter.setPen(QColor::fromRgba(qUnpremultiply(pixel)));
+                return cursor.next(lastInRow);
+            });
+        });
+    printRow("per-cell drawText with a pen colour per cell", t.reference);
+    printComparison(t, bench::differingPixels(atlasArt, reference), bench::differingPixels(whole.ArtBitmap, reference));
+    return t;
+}
+
+void benchLightPass(int runs)
+{
+    constexpr int kWidth = 6000, kHeight = 4000;
+    QImage source(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+    QRandomGenerator random(20240611);
+    for (int y = 0; y < kHeight; ++y)
+        random.fillRange(reinterpret_cast<quint32*>(source.scanLine(y)), kWidth);
+    for (int y = 0; y < kHeight; ++y) { // opaque, as a decoded photo is
+        auto* line = reinterpret_cast<quint32*>(source.scanLine(y));
+        for (int x = 0; x < kWidth; ++x)
+            line[x] |= 0xFF000000u;
+    }
+    const size_t bytes = size_t(source.sizeInBytes());
+    std::printf("\nLight pass: %d x %d (%.1f MB), offset %d\n", kWidth, kHeight, bytes / 1e6, kLight);
+
+    // A new output picture each time: the first touch of fresh memory is part of the cost.
+    const double freshMs = medianMs(std::max(3, runs / 4), [&] {
+        QImage fresh;
+        quill::ApplyLight(source, fresh, kLight);
+    });
+    QImage lit;
+    const double light = medianMs(runs, [&] { quill::ApplyLight(source, lit, kLight); });
+    std::vector<uchar> copy(bytes, 1); // touched once, as the reused light buffer is
+    const double memcpyMs = medianMs(runs, [&] { std::memcpy(copy.data(), source.constBits(), bytes); });
+    printRow("ApplyLight into a reused buffer", light);
+    printRow("memcpy of the same bytes into a reused buffer", memcpyMs);
+    printRow("ApplyLight into a new buffer each time (for comparison)", freshMs);
+    std::printf("  ApplyLight / memcpy: %.2fx   (goal <= 2x)\n", light / memcpyMs);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+
+    int runs = 21;
+    QString photoPath = QStringLiteral(QUILLMARK_SOURCE_DIR "/resources/photos/astronaut.png");
+    const QStringList arguments = application.arguments().mid(1);
+    for (int i = 0; i < arguments.size(); ++i) {
+        if (arguments[i] == u"--runs" && i + 1 < arguments.size())
+            runs = std::max(1, arguments[++i].toInt());
+        else if (arguments[i].startsWith(u'-')) {
+            std::fprintf(stderr, "usage: bench_render [--runs N] [PHOTO]\n");
+            return 2;
+        } else
+            photoPath = arguments[i];
+    }
+
+    try {
+        const QImage photo = quill::loadPicture(photoPath);
+        QImage lit;
+        quill::ApplyLight(photo, lit, kLight);
+        std::printf("bench_render: %s (%d x %d), medians of %d runs after one warm-up\n", qPrintable(photoPath),
+                    photo.width(), photo.height(), runs);
+
+        const ModelTimes text = benchTextOnly(lit, runs);
+        const ModelTimes colour = benchColourText(photo, runs);
+        std::printf("\nColour-text / text-only: whole rendering %.2fx, drawing loop %.2fx   (goal <= 1.2x)\n",
+                    colour.total / text.total, colour.loop / text.loop);
+        std::printf("  goal: colour-text >= 10x faster than drawText with per-cell colours\n");
+
+        benchLightPass(std::max(5, runs / 2));
+    } catch (const quill::Error& error) {
+        std::fprintf(stderr, "bench_render: %s\n", error.what());
+        return 1;
+    }
+    return 0;
+}
