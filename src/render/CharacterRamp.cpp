@@ -46,4 +46,21 @@ char CharacterRamp(quint8 value)
     return kTable[value];
 }
 
+const RampTable& characterRampTable()
+{
+    return kTable;
+}
+
+RampTable evenRamp(QByteArrayView darkToLight)
+{
+    RampTable table;
+    table.fill(' ');
+    const qsizetype count = darkToLight.size();
+    if (count == 0)
+        return table;
+    for (int value = 0; value < 256; ++value)
+        table[size_t(value)] = darkToLight[value * count / 256];
+    return table;
+}
+
 } // namespace quill

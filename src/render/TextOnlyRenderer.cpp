@@ -4,10 +4,14 @@
 #include "Fonts.h"
 #include "GlyphAtlas.h"
 
+#include <QList>
+#include <algorithm>
+#include <cmath>
+
 namespace quill {
 namespace {
 
-QByteArray composeArtText(const WorkPicture& work, const GridPlan& plan, Channel channel)
+QByteArray composeArtText(const WorkPicture& work, const GridPlan& plan, const TextOnlyOptions& options)
 {
     QByteArray text(qsizetype(plan.rowCount) * (plan.columnCount + 2), Qt::Uninitialized);
     char* out = text.data();
@@ -15,7 +19,7 @@ QByteArray composeArtText(const WorkPicture& work, const GridPlan& plan, Channel
         const auto* pixels = reinterpret_cast<const quint32*>(work.picture.constScanLine(plan.firstRow + row))
                              + plan.firstColumn;
         for (int column = 0; column < plan.columnCount; ++column)
-            *out++ = CharacterRamp(channelValue(pixels[column], channel));
+            *out++ = options.ramp[channelValue(pixels[column], options.channel)];
         *out++ = '\r';
         *out++ = '\n';
     }
@@ -36,9 +40,9 @@ TextOnlyArt renderTextOnly(const QImage& litPhoto, const TextOnlyOptions& option
     art.ArtBitmap = canvas.art;
     GlyphAtlas atlas(drawingFont());
     forEachCell(canvas, [&](quint32 pixel, int x, int y, bool) {
-        atlas.draw(art.ArtBitmap, x, y, uchar(CharacterRamp(channelValue(pixel, options.channel))), 0xFF000000u);
+        atlas.draw(art.ArtBitmap, x, y, uchar(options.ramp[channelValue(pixel, options.channel)]), 0xFF000000u);
     });
-    art.ArtText = composeArtText(canvas.work, canvas.plan, options.channel);
+    art.ArtText = composeArtText(canvas.work, canvas.plan, options);
     return art;
 }
 
@@ -54,8 +58,29 @@ TextOnlyArt composeTextOnly(const QImage& litPhoto, const TextOnlyOptions& optio
         return art;
     }
     art.outcome = RenderOutcome::Drawn;
-    art.ArtText = composeArtText(work, art.plan, options.channel);
+    art.ArtText = composeArtText(work, art.plan, options);
     return art;
 }
 
 } // namespace quill
+
+QByteArray sampleTextRows(const QByteArray& artText, double textAspect)
+{
+    QList<QByteArrayView> rows;
+    for (qsizetype start = 0; start < artText.size();) {
+        qsizetype end = artText.indexOf("\r\n", start);
+        end = end < 0 ? artText.size() : end + 2;
+        rows.append(QByteArrayView(artText).sliced(start, end - start));
+        start = end;
+    }
+    if (!(textAspect > 0.0 && textAspect < 1.0) || rows.isEmpty())
+        return artText;
+
+    const qsizetype count = rows.size();
+    const qsizetype kept = std::max<qsizetype>(1, qsizetype(std::lround(double(count) * textAspect)));
+    QByteArray sampled;
+    sampled.reserve(kept * rows.first().size());
+    for (qsizetype i = 0; i < kept; ++i)
+        sampled.append(rows[(2 * i + 1) * count / (2 * kept)]); // the middle of share i
+    return sampled;
+}

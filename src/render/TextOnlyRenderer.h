@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CharacterRamp.h"
 #include "GridRenderer.h"
 #include "LogoStamp.h"
 
@@ -24,6 +25,7 @@ inline quint8 channelValue(quint32 pixel, Channel channel)
 struct TextOnlyOptions {
     Channel channel = Channel::Red;
     int sizeLimit = kSizeLimit;
+    RampTable ramp = characterRampTable(); // the character of each channel value
 };
 
 struct TextOnlyArt {
@@ -39,5 +41,11 @@ TextOnlyArt renderTextOnly(const QImage& litPhoto, const TextOnlyOptions& option
 
 // The same art as text alone: no fonts and no drawing, so it runs without a GUI.
 TextOnlyArt composeTextOnly(const QImage& litPhoto, const TextOnlyOptions& options = {});
+
+// Text rows (each ended by CR LF) thinned for reading in an editor, whose characters are about
+// `textAspect` times as wide as their lines are high: keeps round(rows x textAspect) rows, at
+// least one, each the row at the middle of its share. A textAspect outside 0 < r < 1 keeps
+// every row.
+QByteArray sampleTextRows(const QByteArray& artText, double textAspect);
 
 } // namespace quill
