@@ -23,6 +23,7 @@
 #include <QRandomGenerator>
 #include <cstdio>
 #include <cstring>
+#include <malloc.h>
 #include <vector>
 
 using bench::medianMs;
@@ -44,6 +45,17 @@ void drawTextReference(QImage& art, const quill::GridCanvas& canvas, CellText&& 
         const unsigned char character = uchar(cellText(painter, pixel, lastInRow));
         painter.drawText(kBox.translated(x, y), Qt::AlignCenter | Qt::TextDontClip, QString(QChar(character)));
     });
+}
+
+// Drops the last result and hands freed memory back to the system, so that the next rendering
+// touches fresh pages as the first rendering of a process does (slow on this machine kind).
+template <typename Art>
+auto releaseMemory(Art& art)
+{
+    return [&art] {
+        art = Art();
+        malloc_trim(0);
+    };
 }
 
 struct ModelTimes {
@@ -69,6 +81,8 @@ ModelTimes benchTextOnly(const QImage& lit, int runs)
     quill::TextOnlyArt whole;
     t.total = medianMs(runs, [&] { whole = quill::renderTextOnly(lit); });
     printRow("renderTextOnly (reduce, canvas, logo, atlas, draw, text)", t.total);
+    printRow("  the same in fresh memory, as a new process has it",
+             medianMs(runs, releaseMemory(whole), [&] { whole = quill::renderTextOnly(lit); }));
 
     const double atlasBuild = medianMs(runs, [&] {
         quill::GlyphAtlas fresh(quill::drawingFont());
@@ -113,6 +127,8 @@ ModelTimes benchColourText(const QImage& photo, int runs)
     quill::ColourTextArt whole;
     t.total = medianMs(runs, [&] { whole = quill::renderColourText(photo, prepared); });
     printRow("renderColourText (reduce, canvas, logo, atlas, draw)", t.total);
+    printRow("  the same in fresh memory, as a new process has it",
+             medianMs(runs, releaseMemory(whole), [&] { whole = quill::renderColourText(photo, prepared); }));
 
     quill::GlyphAtlas atlas(quill::drawingFont());
     QImage atlasArt;

@@ -7,14 +7,14 @@ namespace quill {
 
 ColourTextArt renderColourText(const QImage& photo, const QByteArray& preparedText, int sizeLimit, const QImage& logo)
 {
-    const GridCanvas canvas = prepareCanvas(photo, kColourTextStyle, logo, sizeLimit);
+    GridCanvas canvas = prepareCanvas(photo, kColourTextStyle, logo, sizeLimit);
     ColourTextArt art;
     art.outcome = canvas.outcome;
     art.plan = canvas.plan;
     if (canvas.outcome != RenderOutcome::Drawn)
         return art;
 
-    art.ArtBitmap = canvas.art;
+    art.ArtBitmap = std::move(canvas.art); // sole owner: drawing must not copy the whole picture first
     if (preparedText.isEmpty())
         return art; // every cell blank: background and logo only
 

@@ -30,14 +30,14 @@ QByteArray composeArtText(const WorkPicture& work, const GridPlan& plan, const T
 
 TextOnlyArt renderTextOnly(const QImage& litPhoto, const TextOnlyOptions& options, const QImage& logo)
 {
-    const GridCanvas canvas = prepareCanvas(litPhoto, kTextOnlyStyle, logo, options.sizeLimit);
+    GridCanvas canvas = prepareCanvas(litPhoto, kTextOnlyStyle, logo, options.sizeLimit);
     TextOnlyArt art;
     art.outcome = canvas.outcome;
     art.plan = canvas.plan;
     if (canvas.outcome != RenderOutcome::Drawn)
         return art;
 
-    art.ArtBitmap = canvas.art;
+    art.ArtBitmap = std::move(canvas.art); // sole owner: drawing must not copy the whole picture first
     GlyphAtlas atlas(drawingFont());
     forEachCell(canvas, [&](quint32 pixel, int x, int y, bool) {
         atlas.draw(art.ArtBitmap, x, y, uchar(options.ramp[channelValue(pixel, options.channel)]), 0xFF000000u);
