@@ -1,0 +1,24 @@
+#include "Application.h"
+
+#include "ErrorDisplay.h"
+
+namespace quill {
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv)
+{
+    setApplicationName(QStringLiteral("Quillmark"));
+    // Only closing the start screen ends the program; hiding windows never does.
+    setQuitOnLastWindowClosed(false);
+}
+
+bool Application::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        reportHandlerError(std::current_exception());
+        return false;
+    }
+}
+
+} // namespace quill

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QWidget>
+
+class QAction;
+class QMenuBar;
+class QPushButton;
+
+namespace quill {
+
+// A screen: a top-level window with the show, hide and close behaviour every screen shares.
+// Screens are made once and afterwards only shown and hidden, so each keeps its state.
+class Form : public QWidget {
+    Q_OBJECT
+public:
+    enum class Placement { DesktopCenter, Default };
+
+    // Title-bar buttons.
+    static constexpr Qt::WindowFlags kSystemMenuMinimize = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                                                           | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                                                           | Qt::WindowCloseButtonHint;
+    static constexpr Qt::WindowFlags kSystemMenuMinimizeHelp = kSystemMenuMinimize | Qt::WindowContextHelpButtonHint;
+    static constexpr Qt::WindowFlags kSystemMenu = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                                                   | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    static constexpr Qt::WindowFlags kToolWindowOnTop = Qt::Tool | Qt::WindowStaysOnTopHint;
+
+    static constexpr int kMenuBarHeight = 24;
+
+    // On a hidden screen: places it (centred at its first show only), makes it visible, runs
+    // FormShow, activates it. On a visible one: brings it to the front; FormShow does not run.
+    void Show();
+    void Hide();
+    // Runs FormClose; then ends the program for the main form, hides any other screen. A Close
+    // that arrives while the same screen is closing does nothing.
+    void Close();
+
+    static Form* mainForm();
+    static void setMainForm(Form* form);
+
+protected:
+    // A fixed-size screen has its client size for good; the full-screen ones size themselves.
+    enum class Sizing { Fixed, Free };
+
+    Form(const QString& caption, QSize clientSize, Qt::WindowFlags titleBar, Placement placement, Sizing sizing);
+
+    virtual void FormShow() {}
+    virtual void FormClose() {}
+    virtual void FormResize() {}
+
+    // A menu bar of top-level commands across the top, 24 pixels high.
+    QMenuBar* createMenuBar();
+    // A top-level menu command whose click runs `method`.
+    template <typename Screen>
+    QAction* addMenuItem(QMenuBar* menuBar, const QString& caption, void (Screen::*method)());
+
+    // The button that Enter presses while it is enabled.
+    void setDefaultButton(QPushButton* button) { defaultButton_ = button; }
+
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QAction* addMenuAction(QMenuBar* menuBar, const QString& caption);
+
+    Placement placement_;
+    bool placed_ = false;
+    bool closing_ = false;
+    QMenuBar* menuBar_ = nullptr;
+    QPushButton* defaultButton_ = nullptr;
+};
+
+} // namespace quill
+
+#include "ErrorDisplay.h"
+
+#include <QAction>
+
+template <typename Screen>
+QAction* quill::Form::addMenuItem(QMenuBar* menuBar, const QString& caption, void (Screen::*method)())
+{
+    QAction* item = addMenuAction(menuBar, caption);
+    connect(item, &QAction::triggered, this, handler(static_cast<Screen*>(this), method));
+    return item;
+}

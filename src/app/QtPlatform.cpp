@@ -1,0 +1,86 @@
+#include "QtPlatform.h"
+
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QStandardPaths>
+
+namespace quill {
+namespace {
+
+std::optional<QString> runFileDialog(QFileDialog& dialog)
+{
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    const QStringList files = dialog.selectedFiles();
+    if (files.isEmpty())
+        return std::nullopt;
+    return files.first();
+}
+
+} // namespace
+
+QString qtNameFilter(const QString& filter)
+{
+    const qsizetype bar = filter.indexOf(u'|');
+    if (bar < 0)
+        return filter;
+    QString description = filter.left(bar).trimmed();
+    const QStringList patterns = filter.mid(bar + 1).split(u';', Qt::SkipEmptyParts);
+    QStringList trimmed;
+    for (const QString& pattern : patterns)
+        trimmed += pattern.trimmed();
+    // Qt reads the patterns from the parentheses at the end of the description, so the patterns
+    // after the bar replace any list the description already shows.
+    description.remove(QRegularExpression(QStringLiteral("\\s*\\([^()]*\\)$")));
+    return QStringLiteral("%1 (%2)").arg(description, trimmed.join(u' '));
+}
+
+std::optional<QString> QtPlatform::openFileName(const QString& filter, const QString& initialFolder)
+{
+    QFileDialog dialog(nullptr, QString(), initialFolder);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    // A typed name of a file that does not exist is accepted: loading it reports the error.
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilter(qtNameFilter(filter));
+    return runFileDialog(dialog);
+}
+
+std::optional<QString> QtPlatform::saveFileName(const QString& filter, const QString& initialFolder)
+{
+    QFileDialog dialog(nullptr, QString(), initialFolder);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    // Existing names are refused by the save flow itself, which never overwrites.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    dialog.setNameFilter(qtNameFilter(filter));
+    dialog.selectFile(QString());
+    return runFileDialog(dialog);
+}
+
+void QtPlatform::messageBox(const QString& text, const QString& caption)
+{
+    QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok);
+    box.exec();
+}
+
+QString QtPlatform::picturesFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+}
+
+QSize QtPlatform::screenSize()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->size() : QSize();
+}
+
+void QtPlatform::openWebAddress(const QUrl& address)
+{
+    QDesktopServices::openUrl(address);
+}
+
+} // namespace quill

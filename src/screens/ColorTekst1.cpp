@@ -1,0 +1,92 @@
+#include "ColorTekst1.h"
+
+#include "ColorTekst2.h"
+#include "Fillimi.h"
+#include "IZoti.h"
+
+#include "EditButton.h"
+#include "ImageControl.h"
+#include "PhotoPicking.h"
+#include "TextPreparation.h"
+
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+TForm2* Form2 = nullptr;
+
+TForm2::TForm2()
+    : Form(QStringLiteral("Quillmark"), QSize(800, 600), kSystemMenuMinimize, Placement::DesktopCenter, Sizing::Fixed)
+{
+    MenuBar1 = createMenuBar();
+    MenuItem2 = addMenuItem(MenuBar1, QStringLiteral("<-- Previous"), &TForm2::MenuItem2Click);
+    MenuItem1 = addMenuItem(MenuBar1, QStringLiteral("About Quillmark"), &TForm2::MenuItem1Click);
+
+    Edit1 = new QLineEdit(this);
+    Edit1->setGeometry(8, 32, 673, 22);
+    Edit1->setReadOnly(true);
+    connect(Edit1, &QLineEdit::textChanged, this, quill::handler(this, &TForm2::Edit1Change));
+    EditButton1 = new quill::EditButton(QStringLiteral("Open Photo"), QSize(108, 18), Edit1);
+    connect(EditButton1, &QPushButton::clicked, this, quill::handler(this, &TForm2::EditButton1Click));
+
+    Button1 = new QPushButton(QStringLiteral("Quillmark..."), this);
+    Button1->setGeometry(688, 32, 104, 22);
+    QFont bold = Button1->font();
+    bold.setBold(true);
+    Button1->setFont(bold);
+    QPalette red = Button1->palette();
+    red.setColor(QPalette::ButtonText, Qt::red);
+    Button1->setPalette(red);
+    Button1->setEnabled(false);
+    connect(Button1, &QPushButton::clicked, this, quill::handler(this, &TForm2::Button1Click));
+
+    ImageControl1 = new quill::ImageControl(this);
+    ImageControl1->setGeometry(8, 64, 785, 369);
+
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setGeometry(8, 440, 785, 152);
+    Memo1->setPlainText(quill::defaultPassage().replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+}
+
+void TForm2::Edit1Change()
+{
+    if (!Edit1->text().isEmpty())
+        Button1->setEnabled(true);
+}
+
+void TForm2::EditButton1Click()
+{
+    if (!quill::PickPhoto(*Edit1))
+        return;
+    ImageControl1->LoadFromFile(Edit1->text());
+}
+
+void TForm2::Button1Click()
+{
+    if (Memo1->toPlainText().isEmpty())
+        Memo1->setPlainText(QStringLiteral("X"));
+    // The memo reports its lines joined by CR LF.
+    const QString text = Memo1->toPlainText().replace(u'\n', QStringLiteral("\r\n"));
+    Form4->PreparedText = quill::prepareText(text);
+    Form4->PhotoPath = Edit1->text();
+    Form4->Show();
+    Hide();
+    Form4->RenderColourText();
+}
+
+void TForm2::MenuItem2Click()
+{
+    Hide();
+    Form1->Show();
+}
+
+void TForm2::MenuItem1Click()
+{
+    Form5->Show();
+}
+
+void TForm2::FormClose()
+{
+    Form1->Close();
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "Form.h"
+
+#include <QImage>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenuBar;
+class QPushButton;
+
+namespace quill {
+class EditButton;
+class PictureBox;
+class TrackBar;
+} // namespace quill
+
+// The text-only model's input screen: the photo as decoded and with light added, the channel
+// that picks the characters, and the light.
+class TForm3 : public quill::Form {
+    Q_OBJECT
+public:
+    TForm3();
+
+    QMenuBar* MenuBar1;
+    QAction* MenuItem1; // "<-- Previous"
+    QAction* MenuItem2; // "About Quillmark"
+    QComboBox* ComboBox1; // the channel, in the renderer's order: red, blue, green
+    QLineEdit* Edit1;
+    quill::EditButton* EditButton1;
+    QPushButton* Button1; // "Quillmark..."
+    QGroupBox* GroupBox1;
+    QGroupBox* GroupBox2;
+    quill::PictureBox* Image2; // left preview: the photo as decoded
+    quill::PictureBox* Image1; // right preview: LitBitmap
+    QLabel* Label1;
+    QLabel* Label2; // the light in per cent
+    quill::TrackBar* TrackBar1;
+
+    // The photo as decoded, full size, and the same with the light added: the renderer's input.
+    QImage SourceBitmap;
+    QImage LitBitmap;
+
+    void FormCreate();
+    void Edit1Change();
+    void EditButton1Click();
+    void TrackBar1Change();
+    void Button1Click();
+    void ApplyLight();
+    void MenuItem1Click();
+    void MenuItem2Click();
+
+    // Opens the photo named by Edit1: both previews and working pictures, the light back at 50.
+    // A photo that cannot be loaded throws and leaves the pictures and the light as they were.
+    void OpenPhoto();
+
+protected:
+    void FormClose() override;
+};
+
+extern TForm3* Form3;
+
+namespace VeqTekst1 {
+// The offset last taken from the track bar, 0..100.
+extern int LightOffset;
+} // namespace VeqTekst1

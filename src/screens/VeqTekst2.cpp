@@ -1,0 +1,117 @@
+#include "VeqTekst2.h"
+
+#include "IZoti.h"
+#include "VeqTekst1.h"
+
+#include "ImageControl.h"
+#include "ImageViewer.h"
+#include "PictureCodec.h"
+#include "Platform.h"
+#include "SaveResult.h"
+#include "TextOnlyRenderer.h"
+
+#include <QComboBox>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+
+TForm6* Form6 = nullptr;
+
+namespace VeqTekst2 {
+QImage ArtBitmap;
+QByteArray ArtText;
+QString RememberedSaveFolder;
+} // namespace VeqTekst2
+
+TForm6::TForm6()
+    : Form(QStringLiteral("Quillmark"), QSize(640, 480), kSystemMenu, Placement::Default, Sizing::Free)
+{
+    MenuBar1 = createMenuBar();
+    MenuItem1 = addMenuItem(MenuBar1, QStringLiteral("<-- Previous"), &TForm6::MenuItem1Click);
+    MenuItem2 = addMenuItem(MenuBar1, QStringLiteral("Save As.. (Image)"), &TForm6::MenuItem2Click);
+    MenuItem4 = addMenuItem(MenuBar1, QStringLiteral("Save As.. (Text)"), &TForm6::MenuItem4Click);
+    MenuItem3 = addMenuItem(MenuBar1, QStringLiteral("About Quillmark"), &TForm6::MenuItem3Click);
+
+    ImageViewer1 = new quill::ImageViewer(this);
+
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->hide();
+
+    ImageControl1 = new quill::ImageControl(this);
+    ImageControl1->setGeometry(0, 0, 342, 131);
+    ImageControl1->setBitmap(quill::textOnlyLogo());
+    ImageControl1->hide();
+
+    FormCreate();
+}
+
+void TForm6::FormCreate()
+{
+    const QSize screen = quill::platform().screenSize();
+    move(0, 0);
+    resize(screen);
+    setWindowState(Qt::WindowMaximized);
+}
+
+void TForm6::FormResize()
+{
+    // Taken from the window's outer size, frame included.
+    const QRect outer = frameGeometry();
+    ImageViewer1->setGeometry(0, 24, outer.width() - 7, outer.height() - 54);
+}
+
+void TForm6::FormClose()
+{
+    Form3->Show();
+}
+
+void TForm6::MenuItem1Click()
+{
+    Hide();
+    Form3->Show();
+}
+
+void TForm6::MenuItem2Click()
+{
+    quill::SaveResultAs({QString::fromUtf16(quill::kPictureFilter), QString::fromUtf16(quill::kPictureExtension),
+                         [] { return quill::encodeJpeg(VeqTekst2::ArtBitmap); }},
+                        VeqTekst2::RememberedSaveFolder);
+}
+
+void TForm6::MenuItem4Click()
+{
+    // After a conversion that drew nothing, the memo still holds the text of an earlier photo:
+    // saving it under the new result would mislead.
+    if (VeqTekst2::ArtText.isEmpty()) {
+        quill::platform().messageBox(
+            QStringLiteral("There is no text to save: the last conversion found nothing to draw."),
+            QStringLiteral("Quillmark"));
+        return;
+    }
+    quill::SaveResultAs({QString::fromUtf16(quill::kTextFilter), QString::fromUtf16(quill::kTextExtension),
+                         [this] { return quill::textFileBytes(Memo1->toPlainText()); }},
+                        VeqTekst2::RememberedSaveFolder);
+}
+
+void TForm6::MenuItem3Click()
+{
+    Form5->Show();
+}
+
+void TForm6::RenderTextOnly()
+{
+    VeqTekst2::ArtText.clear();
+    ImageViewer1->clearBitmap(0xFF000000);
+    VeqTekst2::ArtBitmap = QImage();
+
+    const auto channel = quill::Channel(Form3->ComboBox1->currentIndex());
+    quill::TextOnlyArt art = quill::renderTextOnly(Form3->LitBitmap, {channel}, ImageControl1->bitmap());
+    if (art.outcome != quill::RenderOutcome::Drawn)
+        return; // nothing to draw: the viewer stays black, the memo keeps its text
+
+    VeqTekst2::ArtBitmap = std::move(art.ArtBitmap);
+    ImageViewer1->setBitmap(quill::pngRoundTrip(VeqTekst2::ArtBitmap));
+    // Kept only once the picture is shown, so a failed hand-over leaves no text to save.
+    VeqTekst2::ArtText = std::move(art.ArtText);
+    // The memo holds lines; its text joins them with line feeds.
+    Memo1->setPlainText(QString::fromLatin1(VeqTekst2::ArtText).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+
+namespace quill {
+
+// An image control: a framed background over its whole area and its picture fitted, proportions
+// kept and centred, into the area inset 5 pixels on every side. It keeps the picture as given
+// (others read it back) and draws from a copy made at the size shown.
+class ImageControl : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kInset = 5;
+
+    explicit ImageControl(QWidget* parent = nullptr);
+
+    const QImage& bitmap() const { return picture_; }
+    void setBitmap(const QImage& picture);
+    // Loads a picture file; on failure it throws and the picture stays as it was.
+    void LoadFromFile(const QString& path);
+
+signals:
+    void clicked();
+    void mouseEntered();
+    void mouseLeft();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    QRect pictureArea() const;
+
+    QImage picture_;
+    QImage shown_; // picture_ fitted into pictureArea(); made when needed
+};
+
+} // namespace quill
