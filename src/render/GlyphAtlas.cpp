@@ -99,8 +99,12 @@ void GlyphAtlas::draw(QImage& canvas, int x, int y, unsigned char character, qui
     const int fromY = std::max(0, -y0);
     const int toX = std::min(glyph.width, canvas.width() - x0);
     const int toY = std::min(glyph.height, canvas.height() - y0);
+    if (fromX >= toX || fromY >= toY)
+        return;
+    uchar* const bits = canvas.bits(); // one detach check per cell rather than one per row
+    const qsizetype stride = canvas.bytesPerLine();
     for (int ty = fromY; ty < toY; ++ty) {
-        auto* target = reinterpret_cast<quint32*>(canvas.scanLine(y0 + ty)) + x0;
+        auto* target = reinterpret_cast<quint32*>(bits + (y0 + ty) * stride) + x0;
         const quint8* coverage = glyph.coverage.data() + size_t(ty) * glyph.width;
         for (int tx = fromX; tx < toX; ++tx) {
             if (coverage[tx] != 0)
