@@ -95,12 +95,24 @@ void Form::closeEvent(QCloseEvent* event)
     runHandler([this] { Close(); });
 }
 
-void Form::resizeEvent(QResizeEvent* event)
+void Form::SetBounds(QPoint topLeft, QSize size)
 {
-    QWidget::resizeEvent(event);
+    move(topLeft);
+    resize(size);
+    layOut();
+}
+
+void Form::layOut()
+{
     if (menuBar_)
         menuBar_->setGeometry(0, 0, width(), kMenuBarHeight);
     runHandler([this] { FormResize(); });
+}
+
+void Form::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    layOut();
 }
 
 void Form::keyPressEvent(QKeyEvent* event)

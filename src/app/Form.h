@@ -53,6 +53,10 @@ protected:
     template <typename Screen>
     QAction* addMenuItem(QMenuBar* menuBar, const QString& caption, void (Screen::*method)());
 
+    // Moves and sizes the screen and lays it out at once, also while it is hidden (Qt would send
+    // a hidden window its resize event only when it is shown).
+    void SetBounds(QPoint topLeft, QSize size);
+
     // The button that Enter presses while it is enabled.
     void setDefaultButton(QPushButton* button) { defaultButton_ = button; }
 
@@ -61,6 +65,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void layOut();
     QAction* addMenuAction(QMenuBar* menuBar, const QString& caption);
 
     Placement placement_;

@@ -41,8 +41,7 @@ TForm4::TForm4()
 void TForm4::FormCreate()
 {
     const QSize screen = quill::platform().screenSize();
-    move(0, 0);
-    resize(screen);
+    SetBounds(QPoint(0, 0), screen);
     setWindowState(Qt::WindowMaximized);
 }
 

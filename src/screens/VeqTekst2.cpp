@@ -47,8 +47,7 @@ TForm6::TForm6()
 void TForm6::FormCreate()
 {
     const QSize screen = quill::platform().screenSize();
-    move(0, 0);
-    resize(screen);
+    SetBounds(QPoint(0, 0), screen);
     setWindowState(Qt::WindowMaximized);
 }
 
