@@ -62,8 +62,6 @@ TextOnlyArt composeTextOnly(const QImage& litPhoto, const TextOnlyOptions& optio
     return art;
 }
 
-} // namespace quill
-
 QByteArray sampleTextRows(const QByteArray& artText, double textAspect)
 {
     QList<QByteArrayView> rows;
@@ -84,3 +82,5 @@ QByteArray sampleTextRows(const QByteArray& artText, double textAspect)
         sampled.append(rows[(2 * i + 1) * count / (2 * kept)]); // the middle of share i
     return sampled;
 }
+
+} // namespace quill
