@@ -6,13 +6,20 @@
 
 namespace quill {
 
+// One photo's results, each encoded as its file holds it; empty when not asked for.
 struct ConvertedPhoto {
-    QByteArray picture; // encoded as the output name asks; empty when no picture was asked for
-    QByteArray text;    // the text rows; empty when no text was asked for
+    QByteArray jpeg;
+    QByteArray png;
+    QByteArray text; // the text rows, one byte per character, CR LF after each
+    QByteArray html;
+    QByteArray ansi;
+
+    const QByteArray& output(OutputKind kind) const;
 };
 
-// Converts one photo as the desktop program would. Throws quill::Error with the loader's message
-// when the photo cannot be read, and when the photo leaves nothing to draw.
+// Converts one photo into the outputs the options ask for, as the desktop program would.
+// Throws quill::Error with the loader's message when the photo cannot be read, and when the
+// photo leaves nothing to draw.
 ConvertedPhoto convertPhoto(const QString& photo, const ConverterOptions& options);
 
 } // namespace quill

@@ -1,5 +1,6 @@
 #include "ConverterOptions.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -18,6 +19,20 @@ std::optional<Channel> channelNamed(const QString& name)
     return std::nullopt;
 }
 
+std::optional<OutputKind> formatNamed(const QString& name)
+{
+    if (name == u"jpg" || name == u"jpeg") return OutputKind::Jpeg;
+    if (name == u"png") return OutputKind::Png;
+    if (name == u"txt") return OutputKind::Text;
+    if (name == u"html") return OutputKind::Html;
+    return std::nullopt;
+}
+
+QString pictureSuffix(const QString& path)
+{
+    return QFileInfo(path).suffix().toLower();
+}
+
 QString readTextFile(const QString& path)
 {
     QFile file(path);
@@ -28,15 +43,127 @@ QString readTextFile(const QString& path)
 
 void checkPictureName(const QString& path)
 {
-    const QString suffix = QFileInfo(path).suffix().toLower();
+    const QString suffix = pictureSuffix(path);
     if (suffix != u"jpg" && suffix != u"jpeg" && suffix != u"png")
         throw UsageError{QStringLiteral("the picture \"%1\" must end in .jpg, .jpeg or .png").arg(path)};
+}
+
+int wholeNumber(const QString& option, const QString& text, int smallest, int largest)
+{
+    bool ok = false;
+    const int number = text.toInt(&ok);
+    if (!ok || number < smallest || number > largest)
+        throw UsageError{QStringLiteral("%1 takes a whole number from %2 to %3, not \"%4\"")
+                             .arg(option).arg(smallest).arg(largest).arg(text)};
+    return number;
+}
+
+QByteArray rampFrom(const QString& characters)
+{
+    if (characters.size() < 2 || characters.size() > 256)
+        throw UsageError{QStringLiteral("--ramp takes 2 to 256 characters, darkest first")};
+    for (const QChar character : characters) {
+        if (character.unicode() < 0x20 || character.unicode() > 0x7e)
+            throw UsageError{QStringLiteral("--ramp takes printable ASCII characters only (space to ~)")};
+    }
+    return characters.toLatin1();
+}
+
+double textAspectFrom(const QString& text)
+{
+    bool ok = false;
+    const double aspect = text.toDouble(&ok);
+    if (!ok || !(aspect > 0.0 && aspect <= 1.0))
+        throw UsageError{QStringLiteral("--text-aspect takes a number above 0 and at most 1 (0.5 is typical), not \"%1\"")
+                             .arg(text)};
+    return aspect;
+}
+
+void addFormats(QList<OutputKind>& formats, const QString& list)
+{
+    for (const QString& name : list.split(u',')) {
+        const std::optional<OutputKind> kind = formatNamed(name.trimmed().toLower());
+        if (!kind)
+            throw UsageError{QStringLiteral("unknown format \"%1\" (jpg, png, txt or html)").arg(name)};
+        if (!formats.contains(*kind))
+            formats.append(*kind);
+    }
+}
+
+// Two outputs that name the same file would overwrite each other.
+void checkDistinctFiles(const ConverterOptions& options)
+{
+    QStringList seen;
+    int toStdout = 0;
+    for (const QString& path : {options.outputPicture, options.outputText, options.outputHtml}) {
+        if (path.isEmpty())
+            continue;
+        if (path == u"-") {
+            ++toStdout;
+            continue;
+        }
+        const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+        if (seen.contains(absolute))
+            throw UsageError{QStringLiteral("two outputs name the same file \"%1\"").arg(path)};
+        seen += absolute;
+    }
+    if (toStdout + (options.ansi ? 1 : 0) > 1)
+        throw UsageError{QStringLiteral("only one output can go to standard output")};
+}
+
+struct Given {
+    bool channel = false, light = false, ramp = false, textAspect = false, format = false, jobs = false;
+};
+
+void checkModel(const ConverterOptions& options, const Given& given)
+{
+    if (options.model == Model::Colour) {
+        if (!options.outputText.isEmpty() || options.formats.contains(OutputKind::Text))
+            throw UsageError{QStringLiteral("--txt is for the text model; the colour model makes a picture only")};
+        if (given.channel || given.light)
+            throw UsageError{QStringLiteral("--channel and --light are for the text model")};
+        if (given.ramp)
+            throw UsageError{QStringLiteral("--ramp is for the text model; the colour model writes your text")};
+        if (given.textAspect)
+            throw UsageError{QStringLiteral("--text-aspect is for the text model's rows (--txt)")};
+    } else {
+        if (options.text)
+            throw UsageError{QStringLiteral("--text and --text-file are for the colour model")};
+        if (options.ansi)
+            throw UsageError{QStringLiteral("--ansi is for the colour model; the text model's rows go to standard output with --txt -")};
+    }
+}
+
+void checkOutputs(ConverterOptions& options, const Given& given)
+{
+    const bool namesFiles = !options.outputPicture.isEmpty() || !options.outputText.isEmpty()
+                            || !options.outputHtml.isEmpty() || options.ansi;
+    if (options.isBatch()) {
+        if (namesFiles)
+            throw UsageError{QStringLiteral("-o, --txt, --html and --ansi are for one photo; with --output-dir "
+                                            "choose the outputs with --format (jpg, png, txt, html)")};
+        if (options.formats.isEmpty())
+            options.formats = {OutputKind::Jpeg};
+    } else {
+        if (given.format)
+            throw UsageError{QStringLiteral("--format is for --output-dir; -o takes the picture's format from its name")};
+        if (!namesFiles)
+            throw UsageError{QStringLiteral("nothing to write: give -o FILE, --txt FILE, --html FILE, --ansi, "
+                                            "or --output-dir DIR for several photos")};
+        if (options.photos.size() > 1)
+            throw UsageError{QStringLiteral("-o, --txt, --html and --ansi name one file: give one photo, "
+                                            "or --output-dir DIR for several")};
+        checkDistinctFiles(options);
+    }
+    if (given.textAspect && !options.wants(OutputKind::Text))
+        throw UsageError{QStringLiteral("--text-aspect changes only the text rows: ask for them with --txt "
+                                        "(or --format txt)")};
 }
 
 ConverterOptions parse(const QStringList& arguments, ParsedArguments::Action& action)
 {
     ConverterOptions options;
-    bool channelGiven = false, lightGiven = false;
+    Given given;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& argument = arguments[i];
         const auto value = [&]() -> QString {
@@ -62,24 +189,40 @@ ConverterOptions parse(const QStringList& arguments, ParsedArguments::Action& ac
             if (!channel)
                 throw UsageError{QStringLiteral("unknown channel \"%1\" (red, blue or green)").arg(name)};
             options.channel = *channel;
-            channelGiven = true;
+            given.channel = true;
         } else if (argument == u"--light") {
-            const QString text = value();
-            bool ok = false;
-            const int light = text.toInt(&ok);
-            if (!ok || light < 0 || light > 100)
-                throw UsageError{QStringLiteral("--light takes a whole number from 0 to 100, not \"%1\"").arg(text)};
-            options.light = light;
-            lightGiven = true;
+            options.light = wholeNumber(argument, value(), 0, 100);
+            given.light = true;
         } else if (argument == u"--text") {
             options.text = value();
         } else if (argument == u"--text-file") {
             options.text = readTextFile(value());
+        } else if (argument == u"--ramp") {
+            options.ramp = rampFrom(value());
+            given.ramp = true;
+        } else if (argument == u"--text-aspect") {
+            options.textAspect = textAspectFrom(value());
+            given.textAspect = true;
+        } else if (argument == u"--width") {
+            options.width = wholeNumber(argument, value(), 1, kLargestWidth);
         } else if (argument == u"-o" || argument == u"--output") {
             options.outputPicture = value();
             checkPictureName(options.outputPicture);
         } else if (argument == u"--txt") {
             options.outputText = value();
+        } else if (argument == u"--html") {
+            options.outputHtml = value();
+        } else if (argument == u"--ansi") {
+            options.ansi = true;
+        } else if (argument == u"--output-dir") {
+            options.outputDir = value();
+            if (options.outputDir.isEmpty())
+                throw UsageError{QStringLiteral("--output-dir needs a folder")};
+        } else if (argument == u"--format") {
+            addFormats(options.formats, value());
+            given.format = true;
+        } else if (argument == u"--jobs" || argument == u"-j") {
+            options.jobs = wholeNumber(argument, value(), 1, kMostJobs);
         } else if (argument == u"--overwrite") {
             options.overwrite = true;
         } else if (argument == u"--") {
@@ -96,22 +239,29 @@ ConverterOptions parse(const QStringList& arguments, ParsedArguments::Action& ac
 
     if (options.photos.isEmpty())
         throw UsageError{QStringLiteral("no photo given")};
-    if (options.model == Model::Colour) {
-        if (options.wantsText())
-            throw UsageError{QStringLiteral("--txt is for the text model; the colour model makes a picture only")};
-        if (channelGiven || lightGiven)
-            throw UsageError{QStringLiteral("--channel and --light are for the text model")};
-    } else if (options.text) {
-        throw UsageError{QStringLiteral("--text and --text-file are for the colour model")};
-    }
-    if (!options.wantsPicture() && !options.wantsText())
-        throw UsageError{QStringLiteral("nothing to write: give -o FILE and/or --txt FILE")};
-    if (options.photos.size() > 1)
-        throw UsageError{QStringLiteral("-o and --txt name one file: give one photo")};
+    checkModel(options, given);
+    checkOutputs(options, given);
     return options;
 }
 
 } // namespace
+
+bool ConverterOptions::wants(OutputKind kind) const
+{
+    if (isBatch())
+        return formats.contains(kind);
+    switch (kind) {
+    case OutputKind::Jpeg: {
+        const QString suffix = pictureSuffix(outputPicture);
+        return !outputPicture.isEmpty() && (suffix == u"jpg" || suffix == u"jpeg");
+    }
+    case OutputKind::Png: return !outputPicture.isEmpty() && pictureSuffix(outputPicture) == u"png";
+    case OutputKind::Text: return !outputText.isEmpty();
+    case OutputKind::Html: return !outputHtml.isEmpty();
+    case OutputKind::Ansi: return ansi;
+    }
+    return false;
+}
 
 ParsedArguments parseConverterArguments(const QStringList& arguments)
 {
@@ -129,7 +279,8 @@ QString converterUsage()
 {
     return QStringLiteral(
         "Usage: quillmark-convert [options] PHOTO\n"
-        "Turns a photo into text art, as the Quillmark desktop program does.\n"
+        "       quillmark-convert [options] --output-dir DIR PHOTO|FOLDER...\n"
+        "Turns photos into text art, as the Quillmark desktop program does.\n"
         "\n"
         "  --model text|colour        text: ramp characters, black on white (default)\n"
         "                             colour: your text in the photo's colours\n"
@@ -137,9 +288,30 @@ QString converterUsage()
         "  --light N                  text model: light added to the photo, 0..100 (50)\n"
         "  --text TEXT                colour model: the text to write with (default passage)\n"
         "  --text-file FILE           colour model: the same, read from a UTF-8 file\n"
+        "\n"
+        "One photo:\n"
         "  -o, --output FILE          the result picture: .jpg/.jpeg writes JPEG, .png writes PNG\n"
         "  --txt FILE                 text model: the rows of characters, CR LF after each; - is stdout\n"
-        "  --overwrite                replace existing output files (they are refused otherwise)\n"
+        "  --html FILE                a web page of the characters (colour model: in their colours);\n"
+        "                             - is stdout\n"
+        "  --ansi                     colour model: the art in 24-bit colour on standard output\n"
+        "\n"
+        "Several photos or folders (a folder's photos are its files with a photo extension):\n"
+        "  --output-dir DIR           write each photo's results into DIR, named after the photo\n"
+        "  --format LIST              what to write, comma-separated: jpg, png, txt, html (jpg)\n"
+        "  -j, --jobs N               photos converted at once (one per core)\n"
+        "\n"
+        "Changing the art (off by default: the result is then the desktop program's):\n"
+        "  --ramp CHARS               text model: your own ramp, darkest first, spread evenly over\n"
+        "                             the values 0..255 (2 to 256 printable ASCII characters)\n"
+        "  --text-aspect R            text model: keep rows x R of the text rows, so that the text\n"
+        "                             keeps the photo's proportions in an editor (0.5 is typical);\n"
+        "                             the picture and the web page are not changed\n"
+        "  --width N                  reduce photos to fit N x N instead of 333 x 333 (1..1000);\n"
+        "                             smaller photos are not enlarged\n"
+        "\n"
+        "  --overwrite                replace existing output files (they are refused otherwise);\n"
+        "                             a photo given as input is never replaced\n"
         "  -h, --help                 this text\n"
         "  --version                  the version\n"
         "\n"

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "GridPlan.h"
 #include "TextOnlyRenderer.h"
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -10,18 +13,42 @@ namespace quill {
 
 enum class Model { Text, Colour };
 
+// What a photo can be turned into.
+enum class OutputKind { Jpeg, Png, Text, Html, Ansi };
+
+// The largest --width: the text model's picture is then 6000 x 7000 pixels.
+inline constexpr int kLargestWidth = 1000;
+inline constexpr int kMostJobs = 256;
+
 struct ConverterOptions {
     Model model = Model::Text;
     Channel channel = Channel::Red;
     int light = 50; // what the input screen applies on opening a photo
-    std::optional<QString> text;      // colour model: the memo's text before upper-casing
-    QString outputPicture;            // -o: .jpg/.jpeg writes JPEG, .png writes PNG
-    QString outputText;               // --txt: "-" is stdout
-    bool overwrite = false;
-    QStringList photos;
+    std::optional<QString> text; // colour model: the memo's text before upper-casing
 
-    bool wantsPicture() const { return !outputPicture.isEmpty(); }
-    bool wantsText() const { return !outputText.isEmpty(); }
+    // Options that change the art; their defaults give the desktop program's result.
+    QByteArray ramp;        // --ramp: dark to light, spread evenly; empty: the program's own ramp
+    double textAspect = 0;  // --text-aspect: thins the text rows; 0 keeps every row
+    int width = kSizeLimit; // --width: the square a photo is reduced to fit
+
+    // One photo: the files named on the command line ("-" is standard output).
+    QString outputPicture; // -o: .jpg/.jpeg writes JPEG, .png writes PNG
+    QString outputText;    // --txt
+    QString outputHtml;    // --html
+    bool ansi = false;     // --ansi: colour text on standard output
+
+    // Several photos: outputs named after the photos inside outputDir.
+    QString outputDir;         // --output-dir; empty for one photo
+    QList<OutputKind> formats; // --format
+    int jobs = 0;              // --jobs; 0: one per core
+
+    bool overwrite = false;
+    QStringList photos; // photos and folders as given
+
+    bool isBatch() const { return !outputDir.isEmpty(); }
+    bool wants(OutputKind kind) const;
+    // Pictures and HTML need the bundled fonts (drawing, cell size); text and ANSI do not.
+    bool needsFonts() const { return wants(OutputKind::Jpeg) || wants(OutputKind::Png) || wants(OutputKind::Html); }
 };
 
 struct ParsedArguments {

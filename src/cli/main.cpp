@@ -1,13 +1,18 @@
 // quillmark-convert: the headless converter.
-#include "Conversion.h"
+#include "Batch.h"
 #include "ConverterOptions.h"
-#include "NewFile.h"
+#include "Error.h"
+#include "Fonts.h"
+#include "PhotoList.h"
+#include "Progress.h"
 
 #include <QCoreApplication>
-#include <QFile>
+#include <QDir>
 #include <QGuiApplication>
+#include <QThread>
 #include <cstdio>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -20,32 +25,11 @@ void printError(const QString& message)
     std::fprintf(stderr, "quillmark-convert: %s\n", qPrintable(message));
 }
 
-bool writeToStdout(const QByteArray& bytes)
+int usageError(const QString& message)
 {
-    return std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) == size_t(bytes.size())
-           && std::fflush(stdout) == 0;
-}
-
-void writeOutput(const QString& path, const QByteArray& bytes, bool overwrite)
-{
-    if (overwrite)
-        quill::replaceFile(path, bytes);
-    else
-        quill::writeNewFile(path, bytes);
-}
-
-// Refuses before any work is done; the exclusive create at the end still guards against a race.
-bool outputsAreFree(const quill::ConverterOptions& options)
-{
-    if (options.overwrite)
-        return true;
-    for (const QString& path : {options.outputPicture, options.outputText}) {
-        if (!path.isEmpty() && path != u"-" && QFile::exists(path)) {
-            printError(QStringLiteral("\"%1\" exists; not overwritten (--overwrite replaces it)").arg(path));
-            return false;
-        }
-    }
-    return true;
+    printError(message);
+    std::fputs("Try 'quillmark-convert --help'.\n", stderr);
+    return kExitUsage;
 }
 
 std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv, bool needsFonts)
@@ -56,6 +40,59 @@ std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv, bool n
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     return std::make_unique<QGuiApplication>(argc, argv);
+}
+
+// The named files of a one-photo conversion, in the order they are written.
+quill::Job singleJob(const QString& photo, const quill::ConverterOptions& options)
+{
+    using quill::OutputKind;
+    quill::Job job{photo, {}};
+    if (options.wants(OutputKind::Jpeg))
+        job.outputs.append({OutputKind::Jpeg, options.outputPicture});
+    if (options.wants(OutputKind::Png))
+        job.outputs.append({OutputKind::Png, options.outputPicture});
+    if (options.wants(OutputKind::Text))
+        job.outputs.append({OutputKind::Text, options.outputText});
+    if (options.wants(OutputKind::Html))
+        job.outputs.append({OutputKind::Html, options.outputHtml});
+    if (options.wants(OutputKind::Ansi))
+        job.outputs.append({OutputKind::Ansi, QStringLiteral("-")});
+    return job;
+}
+
+int convertOne(const QString& photo, const quill::ConverterOptions& options)
+{
+    const quill::JobResult result = quill::runJob(singleJob(photo, options), options, quill::photoFiles({photo}));
+    if (!result.converted) {
+        printError(result.error);
+        return kExitPhotoFailed;
+    }
+    return kExitWritten;
+}
+
+int convertBatch(const QStringList& photos, const quill::ConverterOptions& options)
+{
+    if (!QDir().mkpath(options.outputDir)) {
+        printError(QStringLiteral("cannot create the output folder \"%1\"").arg(options.outputDir));
+        return kExitPhotoFailed;
+    }
+    const quill::BatchNaming naming = quill::nameOutputs(photos, options.outputDir);
+    std::vector<quill::Job> jobs;
+    for (const quill::BatchItem& item : naming.items) {
+        quill::Job job{item.photo, {}};
+        for (const quill::OutputKind kind : options.formats)
+            job.outputs.append({kind, quill::outputPath(item.outputBase, kind)});
+        jobs.push_back(job);
+    }
+
+    quill::Progress progress(stderr, isatty(fileno(stderr)) == 1, int(jobs.size()));
+    progress.captureQtMessages();
+    for (const QString& note : naming.notes)
+        progress.line(QStringLiteral("quillmark-convert: ") + note);
+    const int workers = options.jobs > 0 ? options.jobs : QThread::idealThreadCount();
+    quill::runJobs(jobs, options, quill::photoFiles(photos), workers, progress);
+    progress.finish();
+    return progress.failures() == 0 ? kExitWritten : kExitPhotoFailed;
 }
 
 } // namespace
@@ -74,36 +111,27 @@ int main(int argc, char** argv)
         std::printf("quillmark-convert %s\n", QUILLMARK_VERSION);
         return kExitWritten;
     case quill::ParsedArguments::Action::UsageError:
-        printError(parsed.error);
-        std::fputs("Try 'quillmark-convert --help'.\n", stderr);
-        return kExitUsage;
+        return usageError(parsed.error);
     case quill::ParsedArguments::Action::Convert:
         break;
     }
     const quill::ConverterOptions& options = parsed.options;
-    const auto application = makeApplication(argc, argv, options.wantsPicture());
-    if (!outputsAreFree(options))
-        return kExitPhotoFailed;
+    const quill::PhotoList list = quill::collectPhotos(options.photos);
+    if (!list.error.isEmpty())
+        return usageError(list.error);
+    if (!options.isBatch() && !list.folders.isEmpty())
+        return usageError(QStringLiteral("\"%1\" is a folder: give --output-dir DIR for its photos").arg(list.folders.first()));
 
-    const QString& photo = options.photos.first();
+    const auto application = makeApplication(argc, argv, options.needsFonts());
     try {
-        const quill::ConvertedPhoto converted = quill::convertPhoto(photo, options);
-        if (options.wantsPicture())
-            writeOutput(options.outputPicture, converted.picture, options.overwrite);
-        if (options.wantsText()) {
-            if (options.outputText == u"-") {
-                if (!writeToStdout(converted.text))
-                    throw quill::Error(QStringLiteral("cannot write the text to standard output"));
-            } else {
-                writeOutput(options.outputText, converted.text, options.overwrite);
-            }
-        }
+        // Fonts are registered once, here, before any worker draws or measures with them.
+        if (options.needsFonts())
+            quill::registerBundledFonts();
+        return options.isBatch() ? convertBatch(list.photos, options) : convertOne(list.photos.first(), options);
     } catch (const quill::Error& error) {
         printError(error.message());
-        return kExitPhotoFailed;
-    } catch (const std::bad_alloc&) {
-        printError(QStringLiteral("%1: not enough memory").arg(photo));
-        return kExitPhotoFailed;
+    } catch (const std::exception& error) {
+        printError(QString::fromLocal8Bit(error.what()));
     }
-    return kExitWritten;
+    return kExitPhotoFailed;
 }

@@ -1,0 +1,143 @@
+#include "ArtExport.h"
+
+#include "Fonts.h"
+
+namespace quill {
+namespace {
+
+quint32 channelOver(quint32 source, quint32 background, quint32 alpha)
+{
+    return source + (background * (255 - alpha) + 127) / 255;
+}
+
+// Every colour on the page: opaque, written #RRGGBB.
+QByteArray cssColour(quint32 colour)
+{
+    return '#' + QByteArray::number(colour & 0xFFFFFF, 16).rightJustified(6, '0').toUpper();
+}
+
+QByteArray sgrColour(int code, quint32 colour)
+{
+    return "\x1b[" + QByteArray::number(code) + ";2;" + QByteArray::number((colour >> 16) & 0xFF) + ';'
+           + QByteArray::number((colour >> 8) & 0xFF) + ';' + QByteArray::number(colour & 0xFF) + 'm';
+}
+
+bool isControl(uchar character)
+{
+    return character < 0x20 || character == 0x7F || (character >= 0x80 && character < 0xA0);
+}
+
+QByteArray htmlText(const QString& text)
+{
+    QByteArray escaped;
+    for (const char32_t codePoint : text.toUcs4()) {
+        if (codePoint < 0xA0)
+            escaped += htmlCharacter(char(uchar(codePoint)));
+        else
+            escaped += "&#" + QByteArray::number(quint32(codePoint)) + ';';
+    }
+    return escaped;
+}
+
+// The colour of cell i as shown: the cell's own colour over the background, or black.
+quint32 cellColour(const ArtCells& cells, qsizetype i)
+{
+    return cells.colours.empty() ? 0xFF000000u : shownColour(cells.colours[size_t(i)], cells.background);
+}
+
+// Calls run(first, end, colour) for each run of cells of one colour in the row.
+template <typename Run>
+void forEachRun(const ArtCells& cells, int row, Run&& run)
+{
+    const qsizetype start = qsizetype(row) * cells.columns;
+    const qsizetype end = start + cells.columns;
+    for (qsizetype first = start; first < end;) {
+        const quint32 colour = cellColour(cells, first);
+        qsizetype last = first + 1;
+        while (last < end && cellColour(cells, last) == colour)
+            ++last;
+        run(first, last, colour);
+        first = last;
+    }
+}
+
+} // namespace
+
+quint32 shownColour(quint32 premultiplied, quint32 background)
+{
+    const quint32 alpha = premultiplied >> 24;
+    const quint32 red = channelOver((premultiplied >> 16) & 0xFF, (background >> 16) & 0xFF, alpha);
+    const quint32 green = channelOver((premultiplied >> 8) & 0xFF, (background >> 8) & 0xFF, alpha);
+    const quint32 blue = channelOver(premultiplied & 0xFF, background & 0xFF, alpha);
+    return 0xFF000000u | (qMin(red, 255u) << 16) | (qMin(green, 255u) << 8) | qMin(blue, 255u);
+}
+
+QByteArray htmlCharacter(char character)
+{
+    const auto code = uchar(character);
+    if (isControl(code))
+        return QByteArrayLiteral(" ");
+    switch (character) {
+    case '&': return QByteArrayLiteral("&amp;");
+    case '<': return QByteArrayLiteral("&lt;");
+    case '>': return QByteArrayLiteral("&gt;");
+    case '"': return QByteArrayLiteral("&quot;");
+    default: break;
+    }
+    if (code >= 0x80)
+        return "&#" + QByteArray::number(code) + ';';
+    return QByteArray(1, character);
+}
+
+QByteArray htmlPage(const ArtCells& cells, const QString& title)
+{
+    // Monospace fonts advance 0.6 em: the letter spacing makes up the rest of the picture's cell.
+    const double letterSpacing = cells.metrics.cellWidth - 0.6 * kDrawingPixelSize;
+    const bool coloured = !cells.colours.empty();
+    QByteArray page;
+    page.reserve(qsizetype(cells.rows) * cells.columns * (coloured ? 32 : 2) + 1024);
+    page += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\"/>\n"
+            "<meta name=\"generator\" content=\"quillmark-convert\"/>\n<title>"
+            + htmlText(title) + "</title>\n<style>\n"
+            "html,body{margin:0;padding:0;background:" + cssColour(cells.background) + "}\n"
+            "pre{margin:0;padding:0;font:bold " + QByteArray::number(kDrawingPixelSize) + "px/"
+            + QByteArray::number(cells.metrics.rowPitch) + "px \"Liberation Mono\",Cousine,\"Courier New\",Courier,"
+            "monospace;letter-spacing:" + QByteArray::number(letterSpacing, 'g', 4) + "px;color:#000000;"
+            "font-kerning:none;font-variant-ligatures:none}\n"
+            "</style>\n</head>\n<body>\n<pre>";
+    for (int row = 0; row < cells.rows; ++row) {
+        if (row > 0)
+            page += '\n';
+        forEachRun(cells, row, [&](qsizetype first, qsizetype end, quint32 colour) {
+            if (coloured)
+                page += "<span style=\"color:" + cssColour(colour) + "\">";
+            for (qsizetype i = first; i < end; ++i)
+                page += htmlCharacter(cells.characters[i]);
+            if (coloured)
+                page += "</span>";
+        });
+    }
+    page += "</pre>\n</body>\n</html>\n";
+    return page;
+}
+
+QByteArray ansiText(const ArtCells& cells)
+{
+    const QByteArray background = sgrColour(48, cells.background);
+    QByteArray text;
+    text.reserve(qsizetype(cells.rows) * cells.columns * 22);
+    for (int row = 0; row < cells.rows; ++row) {
+        text += background;
+        forEachRun(cells, row, [&](qsizetype first, qsizetype end, quint32 colour) {
+            text += sgrColour(38, colour);
+            for (qsizetype i = first; i < end; ++i) {
+                const auto code = uchar(cells.characters[i]);
+                text += isControl(code) ? QByteArrayLiteral(" ") : QString(QChar(code)).toUtf8();
+            }
+        });
+        text += "\x1b[0m\n";
+    }
+    return text;
+}
+
+} // namespace quill

@@ -1,0 +1,105 @@
+#include "Batch.h"
+
+#include "Conversion.h"
+#include "Error.h"
+#include "NewFile.h"
+
+#include <QFileInfo>
+#include <atomic>
+#include <cstdio>
+#include <new>
+#include <thread>
+
+namespace quill {
+namespace {
+
+void writeToStdout(const QByteArray& bytes)
+{
+    if (std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) != size_t(bytes.size())
+        || std::fflush(stdout) != 0)
+        throw Error(QStringLiteral("cannot write to standard output"));
+}
+
+// Why an output may not be written, or nothing.
+QString refusal(const QString& photo, const QString& path, const ConverterOptions& options, const QSet<QString>& photos)
+{
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return {};
+    const QString target = info.canonicalFilePath();
+    if (!target.isEmpty() && photos.contains(target))
+        return QStringLiteral("%1: \"%2\" is one of the photos; it is never overwritten").arg(photo, path);
+    if (!options.overwrite)
+        return QStringLiteral("%1: \"%2\" exists; not overwritten (--overwrite replaces it)").arg(photo, path);
+    return {};
+}
+
+} // namespace
+
+QSet<QString> photoFiles(const QStringList& photos)
+{
+    QSet<QString> files;
+    for (const QString& photo : photos) {
+        const QString canonical = QFileInfo(photo).canonicalFilePath();
+        if (!canonical.isEmpty())
+            files.insert(canonical);
+    }
+    return files;
+}
+
+JobResult runJob(const Job& job, const ConverterOptions& options, const QSet<QString>& photos)
+{
+    JobResult result;
+    for (const auto& [kind, path] : job.outputs) {
+        if (path == u"-")
+            continue;
+        result.error = refusal(job.photo, path, options, photos);
+        if (!result.error.isEmpty())
+            return result;
+    }
+    try {
+        const ConvertedPhoto converted = convertPhoto(job.photo, options);
+        for (const auto& [kind, path] : job.outputs) {
+            const QByteArray& bytes = converted.output(kind);
+            if (path == u"-")
+                writeToStdout(bytes);
+            else if (options.overwrite)
+                replaceFile(path, bytes);
+            else
+                writeNewFile(path, bytes);
+            result.written += path;
+        }
+        result.converted = true;
+    } catch (const Error& error) {
+        result.error = error.message();
+    } catch (const std::bad_alloc&) {
+        result.error = QStringLiteral("%1: not enough memory").arg(job.photo);
+    } catch (const std::exception& error) {
+        result.error = QStringLiteral("%1: %2").arg(job.photo, QString::fromLocal8Bit(error.what()));
+    }
+    return result;
+}
+
+void runJobs(const std::vector<Job>& jobs, const ConverterOptions& options, const QSet<QString>& photos,
+             int workers, Progress& progress)
+{
+    std::atomic<size_t> next{0};
+    const auto work = [&] {
+        for (size_t i = next++; i < jobs.size(); i = next++) {
+            const JobResult result = runJob(jobs[i], options, photos);
+            if (result.converted)
+                progress.converted(jobs[i].photo, result.written);
+            else
+                progress.failed(result.error);
+        }
+    };
+    const int threads = std::max(1, std::min(workers, int(jobs.size())));
+    std::vector<std::thread> pool;
+    for (int i = 1; i < threads; ++i)
+        pool.emplace_back(work);
+    work(); // the calling thread is one of the workers
+    for (std::thread& thread : pool)
+        thread.join();
+}
+
+} // namespace quill

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "ConverterOptions.h"
+#include "Progress.h"
+
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <utility>
+#include <vector>
+
+namespace quill {
+
+// One photo and the files its outputs go to ("-" is standard output).
+struct Job {
+    QString photo;
+    QList<std::pair<OutputKind, QString>> outputs;
+};
+
+struct JobResult {
+    bool converted = false;
+    QString error;       // why not, naming the file
+    QStringList written; // the files written, in the order of the outputs
+};
+
+// The canonical paths of the photos: files that no output may ever replace.
+QSet<QString> photoFiles(const QStringList& photos);
+
+// Converts one photo and writes its outputs. Refuses before any work an output that exists
+// (unless options.overwrite) or that is one of the photos (always). Never throws.
+JobResult runJob(const Job& job, const ConverterOptions& options, const QSet<QString>& photos);
+
+// Runs the jobs on `workers` threads at once, each photo reported to `progress` as it ends.
+// The bundled fonts must be registered before, on the calling thread.
+void runJobs(const std::vector<Job>& jobs, const ConverterOptions& options, const QSet<QString>& photos,
+             int workers, Progress& progress);
+
+} // namespace quill
