@@ -1,0 +1,228 @@
+// "Open Photo" on both input screens: the dialog's filter and folders, cancelling, choosing the same
+// file again, and what a file that does not load leaves behind.
+#include "ProgramFixture.h"
+
+#include "ColorTekst1.h"
+#include "EditButton.h"
+#include "ImageControl.h"
+#include "PhotoPicking.h"
+#include "PictureBox.h"
+#include "TrackBar.h"
+#include "VeqTekst1.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+namespace {
+
+struct InputScreen {
+    QLineEdit* Edit1;
+    quill::EditButton* EditButton1;
+    QPushButton* Button1;
+};
+
+InputScreen inputScreen(int number)
+{
+    if (number == 2)
+        return {Form2->Edit1, Form2->EditButton1, Form2->Button1};
+    return {Form3->Edit1, Form3->EditButton1, Form3->Button1};
+}
+
+// The picture a screen holds after opening: TForm2's image control, TForm3's source.
+QImage heldPicture(int number)
+{
+    return number == 2 ? Form2->ImageControl1->bitmap() : Form3->SourceBitmap;
+}
+
+} // namespace
+
+class PhotoPickingTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir_;
+
+    QString photo(const QString& name, quint32 pixel = 0xFF336699, QSize size = QSize(30, 20))
+    {
+        return writePicture(dir_.filePath(name), solidPicture(size, pixel));
+    }
+
+private slots:
+    void screens_data()
+    {
+        QTest::addColumn<int>("screen");
+        QTest::newRow("TForm2") << 2;
+        QTest::newRow("TForm3") << 3;
+    }
+
+    void theFirstDialogOpensInImagesBesideTheProgram_data() { screens_data(); }
+    void theFirstDialogOpensInImagesBesideTheProgram()
+    {
+        QFETCH(int, screen);
+        StartedProgram program;
+        program.platform().openAnswers = {std::nullopt};
+        inputScreen(screen).EditButton1->click();
+        QCOMPARE(program.platform().openCalls.size(), 1);
+        QCOMPARE(program.platform().openCalls[0].initialFolder, QCoreApplication::applicationDirPath() + "/Images");
+        QCOMPARE(program.platform().openCalls[0].filter,
+                 "All files (*.Bmp *.Jpg *.Jpeg *.Png *.Gif *.Tif *.Tiff *.Ico *.Wnp)"
+                 "| *.Bmp;*.Jpg;*.Jpeg;*.Png;*.Gif;*.Tif;*.Tiff;*.Ico;*.Wnp");
+    }
+
+    void cancellingTheFirstDialogChangesNothing_data() { screens_data(); }
+    void cancellingTheFirstDialogChangesNothing()
+    {
+        QFETCH(int, screen);
+        StartedProgram program;
+        program.platform().openAnswers = {std::nullopt};
+        inputScreen(screen).EditButton1->click();
+        QCOMPARE(inputScreen(screen).Edit1->text(), QString());
+        QVERIFY(!inputScreen(screen).Button1->isEnabled());
+        QVERIFY(heldPicture(screen).isNull());
+        QVERIFY(program.platform().messages.isEmpty());
+    }
+
+    void aChosenPhotoIsShownAndTheNextDialogStartsInItsFolder_data() { screens_data(); }
+    void aChosenPhotoIsShownAndTheNextDialogStartsInItsFolder()
+    {
+        QFETCH(int, screen);
+        StartedProgram program;
+        QDir(dir_.path()).mkdir(QStringLiteral("sub"));
+        const QString path = photo(QStringLiteral("sub/photo.png"));
+        program.platform().openAnswers = {path, std::nullopt};
+        inputScreen(screen).EditButton1->click();
+        QCOMPARE(inputScreen(screen).Edit1->text(), path);
+        QVERIFY(inputScreen(screen).Button1->isEnabled());
+        QCOMPARE(heldPicture(screen).size(), QSize(30, 20));
+        QCOMPARE(heldPicture(screen).pixel(0, 0), 0xFF336699u);
+
+        inputScreen(screen).EditButton1->click(); // cancelled: the photo stays
+        QCOMPARE(program.platform().openCalls[1].initialFolder, dir_.filePath(QStringLiteral("sub")) + u'/');
+        QCOMPARE(inputScreen(screen).Edit1->text(), path);
+        QCOMPARE(heldPicture(screen).size(), QSize(30, 20));
+    }
+
+    void theTwoScreensStartIndependently()
+    {
+        StartedProgram program;
+        program.platform().openAnswers = {photo(QStringLiteral("one.png")), std::nullopt};
+        Form3->EditButton1->click();
+        Form2->EditButton1->click();
+        QCOMPARE(program.platform().openCalls[1].initialFolder, QCoreApplication::applicationDirPath() + "/Images");
+        QCOMPARE(Form2->Edit1->text(), QString());
+    }
+
+    void theSameFileAgainIsReloadedWithoutAChange_data() { screens_data(); }
+    void theSameFileAgainIsReloadedWithoutAChange()
+    {
+        QFETCH(int, screen);
+        StartedProgram program;
+        const QString path = photo(QStringLiteral("again.png"), 0xFF102030);
+        program.platform().openAnswers = {path, path};
+        QSignalSpy changes(inputScreen(screen).Edit1, &QLineEdit::textChanged);
+        inputScreen(screen).EditButton1->click();
+        photo(QStringLiteral("again.png"), 0xFF405060); // the file changes on disk
+        inputScreen(screen).EditButton1->click();
+        QCOMPARE(changes.size(), 1);
+        QCOMPARE(heldPicture(screen).pixel(0, 0), 0xFF405060u);
+    }
+
+    void capitalsAndUnicodeNames_data()
+    {
+        QTest::addColumn<int>("screen");
+        QTest::addColumn<QString>("name");
+        for (int screen : {2, 3}) {
+            const QByteArray form = "TForm" + QByteArray::number(screen);
+            QTest::newRow(form + " capitals") << screen << "PHOTO.PNG";
+            QTest::newRow(form + " beyond Latin-1") << screen << "фото 照片.png";
+        }
+    }
+
+    void capitalsAndUnicodeNames()
+    {
+        QFETCH(int, screen);
+        QFETCH(QString, name);
+        StartedProgram program;
+        const QString written = writePicture(dir_.filePath(QStringLiteral("x.png")), solidPicture(QSize(7, 5), 0xFF0000FF));
+        const QString path = dir_.filePath(name);
+        QFile::remove(path);
+        QVERIFY(QFile::rename(written, path));
+        program.platform().openAnswers = {path};
+        inputScreen(screen).EditButton1->click();
+        QVERIFY(program.platform().messages.isEmpty());
+        QCOMPARE(inputScreen(screen).Edit1->text(), path);
+        QCOMPARE(heldPicture(screen).size(), QSize(7, 5));
+    }
+
+    void aFileThatDoesNotLoad_data()
+    {
+        QTest::addColumn<int>("screen");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("message"); // %1 is the path
+        for (int screen : {2, 3}) {
+            const QByteArray form = "TForm" + QByteArray::number(screen);
+            QTest::newRow(form + " Wnp pattern") << screen << "photo.wnp" << "Loading bitmap failed (%1).";
+            QTest::newRow(form + " damaged") << screen << "damaged.png" << "Loading bitmap failed (%1).";
+            QTest::newRow(form + " missing") << screen << "missing.png" << "Cannot open file \"%1\".";
+        }
+    }
+
+    // The error is shown and the handler ends: the edit box shows the name and its change has run,
+    // but the pictures stay as they were.
+    void aFileThatDoesNotLoad()
+    {
+        QFETCH(int, screen);
+        QFETCH(QString, name);
+        QFETCH(QString, message);
+        StartedProgram program;
+        const QString bad = dir_.filePath(name);
+        if (!name.startsWith(u"missing")) {
+            QFile file(bad);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("not a picture");
+        }
+        for (const bool hadPhoto : {false, true}) {
+            const QString good = photo(QStringLiteral("good.png"), 0xFF445566);
+            if (hadPhoto) {
+                program.platform().openAnswers = {good};
+                inputScreen(screen).EditButton1->click();
+            }
+            const QImage before = heldPicture(screen);
+            program.platform().messages.clear();
+            program.platform().openAnswers = {bad};
+            inputScreen(screen).EditButton1->click();
+            QCOMPARE(program.platform().messages.size(), 1);
+            QVERIFY2(program.platform().messages[0].text.startsWith(message.arg(bad)),
+                     qPrintable(program.platform().messages[0].text));
+            QCOMPARE(program.platform().messages[0].caption, "Error");
+            QCOMPARE(inputScreen(screen).Edit1->text(), bad);
+            QVERIFY(inputScreen(screen).Button1->isEnabled());
+            QCOMPARE(heldPicture(screen), before);
+            QCOMPARE(heldPicture(screen).isNull(), !hadPhoto);
+        }
+    }
+
+    void aFailedOpeningLeavesTheLightAlone()
+    {
+        StartedProgram program;
+        const QString good = photo(QStringLiteral("lit.png"), 0xFF101010);
+        program.platform().openAnswers = {good, dir_.filePath(QStringLiteral("missing.png"))};
+        Form3->EditButton1->click();
+        Form3->TrackBar1->SetValue(80);
+        const QImage lit = Form3->LitBitmap;
+        const QImage left = Form3->Image2->shownBitmap();
+        Form3->EditButton1->click();
+        QCOMPARE(Form3->TrackBar1->Value(), 80.0);
+        QCOMPARE(Form3->Label2->text(), "80%");
+        QCOMPARE(Form3->LitBitmap, lit);
+        QCOMPARE(Form3->Image2->shownBitmap(), left);
+        QCOMPARE(Form3->LitBitmap.pixel(0, 0), 0xFF606060u);
+    }
+};
+
+QUILL_APP_TEST_MAIN(PhotoPickingTest)
+#include "test_photo_picking.moc"
