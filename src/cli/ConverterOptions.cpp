@@ -119,7 +119,8 @@ void checkModel(const ConverterOptions& options, const Given& given)
 {
     if (options.model == Model::Colour) {
         if (!options.outputText.isEmpty() || options.formats.contains(OutputKind::Text))
-            throw UsageError{QStringLiteral("--txt is for the text model; the colour model makes a picture only")};
+            throw UsageError{QStringLiteral("text rows (--txt, --format txt) are for the text model; the colour "
+                                            "model makes pictures, HTML and ANSI")};
         if (given.channel || given.light)
             throw UsageError{QStringLiteral("--channel and --light are for the text model")};
         if (given.ramp)

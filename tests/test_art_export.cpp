@@ -1,0 +1,181 @@
+#include "ArtExport.h"
+
+#include <QRegularExpression>
+#include <QTest>
+#include <QXmlStreamReader>
+
+using namespace quill;
+
+namespace {
+
+// What a well-formed page shows: the text of its <pre>, the colour of every character in it,
+// and how many spans it took.
+struct ReadPage {
+    QString error;
+    QString title;
+    QString text;
+    QStringList colours; // one per character of the text except line feeds; "" outside a span
+    int spans = 0;
+};
+
+ReadPage readPage(const QByteArray& page)
+{
+    ReadPage read;
+    QXmlStreamReader xml(page);
+    QString colour;
+    bool inPre = false, inTitle = false;
+    while (!xml.atEnd()) {
+        switch (xml.readNext()) {
+        case QXmlStreamReader::StartElement:
+            if (xml.name() == u"pre")
+                inPre = true;
+            else if (xml.name() == u"title")
+                inTitle = true;
+            else if (xml.name() == u"span" && inPre) {
+                ++read.spans;
+                colour = xml.attributes().value(QStringLiteral("style")).toString().remove(QStringLiteral("color:"));
+            }
+            break;
+        case QXmlStreamReader::EndElement:
+            if (xml.name() == u"pre")
+                inPre = false;
+            else if (xml.name() == u"title")
+                inTitle = false;
+            else if (xml.name() == u"span")
+                colour.clear();
+            break;
+        case QXmlStreamReader::Characters:
+            if (inTitle)
+                read.title += xml.text();
+            if (inPre) {
+                read.text += xml.text();
+                for (const QChar character : xml.text())
+                    if (character != u'\n')
+                        read.colours += colour;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    if (xml.hasError())
+        read.error = xml.errorString();
+    return read;
+}
+
+ArtCells textCells(int rows, int columns, const QByteArray& characters)
+{
+    ArtCells cells;
+    cells.rows = rows;
+    cells.columns = columns;
+    cells.characters = characters;
+    cells.background = 0xFFFFFFFF;
+    cells.metrics = {6, 7};
+    return cells;
+}
+
+ArtCells colourCells(int rows, int columns, const QByteArray& characters, std::vector<quint32> colours)
+{
+    ArtCells cells = textCells(rows, columns, characters);
+    cells.colours = std::move(colours);
+    cells.background = 0xFF2F4F4F;
+    cells.metrics = {5, 7};
+    return cells;
+}
+
+} // namespace
+
+class ArtExportTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void htmlCharacters_data()
+    {
+        QTest::addColumn<char>("character");
+        QTest::addColumn<QByteArray>("written");
+        QTest::newRow("letter") << 'A' << QByteArray("A");
+        QTest::newRow("space") << ' ' << QByteArray(" ");
+        QTest::newRow("ampersand") << '&' << QByteArray("&amp;");
+        QTest::newRow("less than") << '<' << QByteArray("&lt;");
+        QTest::newRow("greater than") << '>' << QByteArray("&gt;");
+        QTest::newRow("double quote") << '"' << QByteArray("&quot;");
+        QTest::newRow("apostrophe") << '\'' << QByteArray("'");
+        QTest::newRow("tilde") << '~' << QByteArray("~");
+        QTest::newRow("E acute") << char(0xC9) << QByteArray("&#201;");
+        QTest::newRow("no-break space") << char(0xA0) << QByteArray("&#160;");
+        QTest::newRow("y diaeresis") << char(0xFF) << QByteArray("&#255;");
+        QTest::newRow("tab") << '\t' << QByteArray(" ");
+        QTest::newRow("escape") << '\x1b' << QByteArray(" ");
+        QTest::newRow("delete") << '\x7f' << QByteArray(" ");
+        QTest::newRow("C1 control") << char(0x85) << QByteArray(" ");
+    }
+
+    void htmlCharacters()
+    {
+        QFETCH(char, character);
+        QTEST(htmlCharacter(character), "written");
+    }
+
+    void shownColours_data()
+    {
+        QTest::addColumn<quint32>("premultiplied");
+        QTest::addColumn<quint32>("shown");
+        QTest::newRow("opaque stays") << 0xFF123456u << 0xFF123456u;
+        QTest::newRow("transparent shows the background") << 0x00000000u << 0xFF2F4F4Fu;
+        // Half-transparent white over slate grey: 128 + 47 * 127 / 255 and 128 + 79 * 127 / 255.
+        QTest::newRow("half white") << 0x80808080u << 0xFF97A7A7u;
+    }
+
+    void shownColours()
+    {
+        QFETCH(quint32, premultiplied);
+        QTEST(shownColour(premultiplied, 0xFF2F4F4F), "shown");
+    }
+
+    void textPageIsWellFormedWithEveryCell()
+    {
+        const QByteArray characters = "@R<>&\"ab. ";
+        const QByteArray page = htmlPage(textCells(2, 5, characters), QStringLiteral("a<b>&\"c\u00e9.png"));
+        const ReadPage read = readPage(page);
+        QCOMPARE(read.error, QString());
+        QCOMPARE(read.title, QStringLiteral("a<b>&\"c\u00e9.png"));
+        QCOMPARE(read.text, QStringLiteral("@R<>&\n\"ab. "));
+        QCOMPARE(read.spans, 0); // black on white: no colour per cell
+        QVERIFY(page.contains("background:#FFFFFF"));
+        QVERIFY(page.contains("letter-spacing:1.2px")); // 6 px cells from 0.6 em of 8 px
+        QVERIFY(page.contains("8px/7px"));
+        for (const char byte : page)
+            QVERIFY2(uchar(byte) < 0x80, "every character outside ASCII is an entity");
+    }
+
+    void colourPageHasOneSpanPerRunOfColour()
+    {
+        // Row 0: three cells of one colour, then another; row 1: a transparent cell and two colours.
+        const QByteArray characters = QByteArray("ABCD") + "\xC9" + "FGH";
+        const ArtCells cells = colourCells(2, 4, characters,
+                                           {0xFF102030, 0xFF102030, 0xFF102030, 0xFFFFFFFF, //
+                                            0x00000000, 0xFF000000, 0xFF000000, 0xFFAABBCC});
+        const ReadPage read = readPage(htmlPage(cells, QStringLiteral("c.png")));
+        QCOMPARE(read.error, QString());
+        QCOMPARE(read.text, QStringLiteral("ABCD\n\u00c9FGH"));
+        QCOMPARE(read.spans, 5);
+        QCOMPARE(read.colours, (QStringList{"#102030", "#102030", "#102030", "#FFFFFF", //
+                                            "#2F4F4F", "#000000", "#000000", "#AABBCC"}));
+    }
+
+    void ansiHasOneSequencePerRunOfColour()
+    {
+        const QByteArray characters = QByteArray("AB") + "\xC9" + "\x1b" + "xyzw";
+        const ArtCells cells = colourCells(2, 4, characters,
+                                           {0xFF010203, 0xFF040506, 0xFF040506, 0xFF070809, //
+                                            0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF});
+        const QByteArray text = ansiText(cells);
+        const QByteArray expected = "\x1b[48;2;47;79;79m"
+                                    "\x1b[38;2;1;2;3mA\x1b[38;2;4;5;6mB\xC3\x89\x1b[38;2;7;8;9m \x1b[0m\n"
+                                    "\x1b[48;2;47;79;79m\x1b[38;2;255;255;255mxyzw\x1b[0m\n";
+        QCOMPARE(text, expected);
+    }
+};
+
+QTEST_GUILESS_MAIN(ArtExportTest)
+#include "test_art_export.moc"

@@ -1,0 +1,186 @@
+#include "ConverterOptions.h"
+
+#include <QTest>
+
+using namespace quill;
+
+Q_DECLARE_METATYPE(quill::Model)
+Q_DECLARE_METATYPE(quill::ParsedArguments::Action)
+
+namespace {
+
+// The outputs the options ask for, as a short list: "jpeg png text html ansi".
+QString wantedOutputs(const ConverterOptions& options)
+{
+    QStringList names;
+    const std::pair<OutputKind, const char*> kinds[] = {
+        {OutputKind::Jpeg, "jpeg"}, {OutputKind::Png, "png"}, {OutputKind::Text, "text"},
+        {OutputKind::Html, "html"}, {OutputKind::Ansi, "ansi"},
+    };
+    for (const auto& [kind, name] : kinds)
+        if (options.wants(kind))
+            names += QString::fromLatin1(name);
+    return names.join(u' ');
+}
+
+} // namespace
+
+class ConverterOptionsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void accepts_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<Model>("model");
+        QTest::addColumn<QString>("outputs");
+        QTest::addColumn<bool>("batch");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<double>("textAspect");
+        QTest::addColumn<QByteArray>("ramp");
+        QTest::addColumn<int>("jobs");
+
+        const QByteArray noRamp;
+        QTest::newRow("text rows to stdout") << QStringList{"p.jpg", "--txt", "-"} << Model::Text << "text" << false
+                                             << 333 << 0.0 << noRamp << 0;
+        QTest::newRow("picture by suffix, any case")
+            << QStringList{"-o", "x.PNG", "p.jpg"} << Model::Text << "png" << false << 333 << 0.0 << noRamp << 0;
+        QTest::newRow("jpeg picture and rows")
+            << QStringList{"--output", "x.jpeg", "--txt", "x.txt", "p.jpg"} << Model::Text << "jpeg text" << false
+            << 333 << 0.0 << noRamp << 0;
+        QTest::newRow("colour ansi") << QStringList{"--model", "colour", "--ansi", "p.jpg"} << Model::Colour << "ansi"
+                                     << false << 333 << 0.0 << noRamp << 0;
+        QTest::newRow("color spelling, html and picture")
+            << QStringList{"--model", "color", "--html", "x.html", "-o", "x.png", "p.jpg"} << Model::Colour
+            << "png html" << false << 333 << 0.0 << noRamp << 0;
+        QTest::newRow("batch defaults to jpeg") << QStringList{"--output-dir", "out", "a.jpg", "b.jpg"} << Model::Text
+                                                << "jpeg" << true << 333 << 0.0 << noRamp << 0;
+        QTest::newRow("batch formats and jobs")
+            << QStringList{"--output-dir", "out", "--format", "png,txt", "--format", "HTML,png", "-j", "3", "dir"}
+            << Model::Text << "png text html" << true << 333 << 0.0 << noRamp << 3;
+        QTest::newRow("ramp") << QStringList{"--ramp", " .:#", "--txt", "-", "p.jpg"} << Model::Text << "text" << false
+                              << 333 << 0.0 << QByteArray(" .:#") << 0;
+        QTest::newRow("text aspect") << QStringList{"--text-aspect", "0.5", "--txt", "t.txt", "p.jpg"} << Model::Text
+                                     << "text" << false << 333 << 0.5 << noRamp << 0;
+        QTest::newRow("text aspect 1") << QStringList{"--text-aspect", "1", "--output-dir", "o", "--format", "txt", "p"}
+                                       << Model::Text << "text" << true << 333 << 1.0 << noRamp << 0;
+        QTest::newRow("width up to 1000") << QStringList{"--width", "1000", "-o", "x.jpg", "p.jpg"} << Model::Text
+                                          << "jpeg" << false << 1000 << 0.0 << noRamp << 0;
+        QTest::newRow("width 1") << QStringList{"--width", "1", "--txt", "-", "p.jpg"} << Model::Text << "text"
+                                 << false << 1 << 0.0 << noRamp << 0;
+        QTest::newRow("photo named like an option after --")
+            << QStringList{"--txt", "-", "--", "-p.jpg"} << Model::Text << "text" << false << 333 << 0.0 << noRamp << 0;
+    }
+
+    void accepts()
+    {
+        QFETCH(QStringList, arguments);
+        const ParsedArguments parsed = parseConverterArguments(arguments);
+        QCOMPARE(parsed.error, QString());
+        QCOMPARE(parsed.action, ParsedArguments::Action::Convert);
+        const ConverterOptions& options = parsed.options;
+        QTEST(options.model, "model");
+        QTEST(wantedOutputs(options), "outputs");
+        QTEST(options.isBatch(), "batch");
+        QTEST(options.width, "width");
+        QTEST(options.textAspect, "textAspect");
+        QTEST(options.ramp, "ramp");
+        QTEST(options.jobs, "jobs");
+    }
+
+    void helpAndVersion_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<ParsedArguments::Action>("action");
+        QTest::newRow("-h") << QStringList{"-h"} << ParsedArguments::Action::ShowHelp;
+        QTest::newRow("--help with a photo") << QStringList{"p.jpg", "--help"} << ParsedArguments::Action::ShowHelp;
+        QTest::newRow("--version") << QStringList{"--version"} << ParsedArguments::Action::ShowVersion;
+    }
+
+    void helpAndVersion()
+    {
+        QFETCH(QStringList, arguments);
+        QTEST(parseConverterArguments(arguments).action, "action");
+    }
+
+    void rejects_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("error"); // a part of the message
+
+        QTest::newRow("no photo") << QStringList{"--txt", "-"} << "no photo given";
+        QTest::newRow("nothing to write") << QStringList{"p.jpg"} << "nothing to write";
+        QTest::newRow("unknown option") << QStringList{"--bogus", "p.jpg"} << "unknown option --bogus";
+        QTest::newRow("missing value") << QStringList{"p.jpg", "--txt"} << "--txt needs a value";
+        QTest::newRow("light too high") << QStringList{"--light", "101", "--txt", "-", "p"} << "--light takes a whole number from 0 to 100";
+        QTest::newRow("light not a number") << QStringList{"--light", "much", "--txt", "-", "p"} << "not \"much\"";
+        QTest::newRow("channel") << QStringList{"--channel", "purple", "--txt", "-", "p"} << "unknown channel \"purple\"";
+        QTest::newRow("model") << QStringList{"--model", "sepia", "--txt", "-", "p"} << "unknown model \"sepia\"";
+        QTest::newRow("picture suffix") << QStringList{"-o", "x.gif", "p"} << "must end in .jpg, .jpeg or .png";
+        QTest::newRow("rows with the colour model") << QStringList{"--model", "colour", "--txt", "-", "p"}
+                                                    << "text rows (--txt, --format txt) are for the text model";
+        QTest::newRow("txt format with the colour model")
+            << QStringList{"--model", "colour", "--output-dir", "o", "--format", "txt", "p"} << "are for the text model";
+        QTest::newRow("light with the colour model") << QStringList{"--model", "colour", "--light", "3", "-o", "x.png", "p"}
+                                                     << "--channel and --light are for the text model";
+        QTest::newRow("ramp with the colour model") << QStringList{"--model", "colour", "--ramp", "ab", "-o", "x.png", "p"}
+                                                    << "--ramp is for the text model";
+        QTest::newRow("text aspect with the colour model")
+            << QStringList{"--model", "colour", "--text-aspect", "0.5", "-o", "x.png", "p"} << "--text-aspect is for the text model";
+        QTest::newRow("ansi with the text model") << QStringList{"--ansi", "p"} << "--ansi is for the colour model";
+        QTest::newRow("text with the text model") << QStringList{"--text", "HI", "--txt", "-", "p"}
+                                                  << "--text and --text-file are for the colour model";
+        QTest::newRow("rows of several photos") << QStringList{"--txt", "t.txt", "a.jpg", "b.jpg"} << "give one photo";
+        QTest::newRow("ansi of several photos") << QStringList{"--model", "colour", "--ansi", "a.jpg", "b.jpg"} << "give one photo";
+        QTest::newRow("named file with output dir") << QStringList{"--output-dir", "o", "-o", "x.png", "a"}
+                                                    << "with --output-dir choose the outputs with --format";
+        QTest::newRow("ansi with output dir") << QStringList{"--model", "colour", "--output-dir", "o", "--ansi", "a"}
+                                              << "with --output-dir";
+        QTest::newRow("format without output dir") << QStringList{"--format", "png", "-o", "x.png", "a"}
+                                                   << "--format is for --output-dir";
+        QTest::newRow("unknown format") << QStringList{"--output-dir", "o", "--format", "png,gif", "a"} << "unknown format \"gif\"";
+        QTest::newRow("empty output dir") << QStringList{"--output-dir", "", "a"} << "--output-dir needs a folder";
+        QTest::newRow("one-character ramp") << QStringList{"--ramp", "a", "--txt", "-", "p"} << "2 to 256 characters";
+        QTest::newRow("ramp too long") << QStringList{"--ramp", QString(257, u'a'), "--txt", "-", "p"} << "2 to 256 characters";
+        QTest::newRow("non-ASCII ramp") << QStringList{"--ramp", QStringLiteral("a\u00e9"), "--txt", "-", "p"}
+                                        << "printable ASCII";
+        QTest::newRow("control character in ramp") << QStringList{"--ramp", "a\tb", "--txt", "-", "p"} << "printable ASCII";
+        QTest::newRow("text aspect 0") << QStringList{"--text-aspect", "0", "--txt", "-", "p"} << "--text-aspect takes";
+        QTest::newRow("text aspect above 1") << QStringList{"--text-aspect", "1.5", "--txt", "-", "p"} << "--text-aspect takes";
+        QTest::newRow("text aspect nan") << QStringList{"--text-aspect", "nan", "--txt", "-", "p"} << "--text-aspect takes";
+        QTest::newRow("text aspect word") << QStringList{"--text-aspect", "half", "--txt", "-", "p"} << "--text-aspect takes";
+        QTest::newRow("text aspect without rows") << QStringList{"--text-aspect", "0.5", "-o", "x.png", "p"}
+                                                  << "--text-aspect changes only the text rows";
+        QTest::newRow("width 0") << QStringList{"--width", "0", "--txt", "-", "p"} << "--width takes a whole number from 1 to 1000";
+        QTest::newRow("width too large") << QStringList{"--width", "1001", "--txt", "-", "p"} << "from 1 to 1000";
+        QTest::newRow("width fraction") << QStringList{"--width", "12.5", "--txt", "-", "p"} << "not \"12.5\"";
+        QTest::newRow("jobs 0") << QStringList{"--jobs", "0", "--output-dir", "o", "p"} << "--jobs takes a whole number from 1 to 256";
+        QTest::newRow("same file twice") << QStringList{"-o", "x.png", "--html", "./x.png", "p"} << "two outputs name the same file";
+        QTest::newRow("two outputs on stdout") << QStringList{"--model", "colour", "--ansi", "--html", "-", "p"}
+                                               << "only one output can go to standard output";
+        QTest::newRow("unreadable text file")
+            << QStringList{"--model", "colour", "--text-file", "/nonexistent/words.txt", "-o", "x.png", "p"}
+            << "cannot read the text file \"/nonexistent/words.txt\"";
+    }
+
+    void rejects()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, error);
+        const ParsedArguments parsed = parseConverterArguments(arguments);
+        QCOMPARE(parsed.action, ParsedArguments::Action::UsageError);
+        QVERIFY2(parsed.error.contains(error), qPrintable(parsed.error));
+    }
+
+    void usageNamesEveryOption()
+    {
+        const QString usage = converterUsage();
+        for (const char* option : {"--model", "--channel", "--light", "--text", "--text-file", "--output", "--txt",
+                                   "--html", "--ansi", "--output-dir", "--format", "--jobs", "--ramp", "--text-aspect",
+                                   "--width", "--overwrite", "--help", "--version"})
+            QVERIFY2(usage.contains(QString::fromLatin1(option)), option);
+    }
+};
+
+QTEST_GUILESS_MAIN(ConverterOptionsTest)
+#include "test_converter_options.moc"
