@@ -1,67 +1,11 @@
 #include "ArtExport.h"
+#include "ConverterOutputs.h"
 
-#include <QRegularExpression>
 #include <QTest>
-#include <QXmlStreamReader>
 
 using namespace quill;
 
 namespace {
-
-// What a well-formed page shows: the text of its <pre>, the colour of every character in it,
-// and how many spans it took.
-struct ReadPage {
-    QString error;
-    QString title;
-    QString text;
-    QStringList colours; // one per character of the text except line feeds; "" outside a span
-    int spans = 0;
-};
-
-ReadPage readPage(const QByteArray& page)
-{
-    ReadPage read;
-    QXmlStreamReader xml(page);
-    QString colour;
-    bool inPre = false, inTitle = false;
-    while (!xml.atEnd()) {
-        switch (xml.readNext()) {
-        case QXmlStreamReader::StartElement:
-            if (xml.name() == u"pre")
-                inPre = true;
-            else if (xml.name() == u"title")
-                inTitle = true;
-            else if (xml.name() == u"span" && inPre) {
-                ++read.spans;
-                colour = xml.attributes().value(QStringLiteral("style")).toString().remove(QStringLiteral("color:"));
-            }
-            break;
-        case QXmlStreamReader::EndElement:
-            if (xml.name() == u"pre")
-                inPre = false;
-            else if (xml.name() == u"title")
-                inTitle = false;
-            else if (xml.name() == u"span")
-                colour.clear();
-            break;
-        case QXmlStreamReader::Characters:
-            if (inTitle)
-                read.title += xml.text();
-            if (inPre) {
-                read.text += xml.text();
-                for (const QChar character : xml.text())
-                    if (character != u'\n')
-                        read.colours += colour;
-            }
-            break;
-        default:
-            break;
-        }
-    }
-    if (xml.hasError())
-        read.error = xml.errorString();
-    return read;
-}
 
 ArtCells textCells(int rows, int columns, const QByteArray& characters)
 {
@@ -136,7 +80,7 @@ private slots:
     {
         const QByteArray characters = "@R<>&\"ab. ";
         const QByteArray page = htmlPage(textCells(2, 5, characters), QStringLiteral("a<b>&\"c\u00e9.png"));
-        const ReadPage read = readPage(page);
+        const converter_outputs::Page read = converter_outputs::readPage(page);
         QCOMPARE(read.error, QString());
         QCOMPARE(read.title, QStringLiteral("a<b>&\"c\u00e9.png"));
         QCOMPARE(read.text, QStringLiteral("@R<>&\n\"ab. "));
@@ -155,7 +99,7 @@ private slots:
         const ArtCells cells = colourCells(2, 4, characters,
                                            {0xFF102030, 0xFF102030, 0xFF102030, 0xFFFFFFFF, //
                                             0x00000000, 0xFF000000, 0xFF000000, 0xFFAABBCC});
-        const ReadPage read = readPage(htmlPage(cells, QStringLiteral("c.png")));
+        const converter_outputs::Page read = converter_outputs::readPage(htmlPage(cells, QStringLiteral("c.png")));
         QCOMPARE(read.error, QString());
         QCOMPARE(read.text, QStringLiteral("ABCD\n\u00c9FGH"));
         QCOMPARE(read.spans, 5);
