@@ -2,6 +2,7 @@
 
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <optional>
@@ -30,6 +31,8 @@ public:
     virtual QSize screenSize() = 0;
     // Hands the address to the system's web browser without waiting; failures are silent.
     virtual void openWebAddress(const QUrl& address) = 0;
+    // The program's command line: its own path first, then its arguments, each in full Unicode.
+    virtual QStringList commandLine() = 0;
 };
 
 // The platform in use. The entry routine installs the real one; tests install their own.

@@ -1,5 +1,6 @@
 #include "QtPlatform.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -81,6 +82,12 @@ QSize QtPlatform::screenSize()
 void QtPlatform::openWebAddress(const QUrl& address)
 {
     QDesktopServices::openUrl(address);
+}
+
+QStringList QtPlatform::commandLine()
+{
+    // Qt's own options (-style, -platform, ...) are already taken out.
+    return QCoreApplication::arguments();
 }
 
 } // namespace quill

@@ -5,7 +5,7 @@
 namespace quill {
 
 // The desktop as Qt offers it: Qt's file dialogs and message box, QStandardPaths, QScreen and
-// QDesktopServices.
+// QDesktopServices, and the command line as QCoreApplication parsed it.
 class QtPlatform final : public Platform {
 public:
     std::optional<QString> openFileName(const QString& filter, const QString& initialFolder) override;
@@ -14,6 +14,7 @@ public:
     QString picturesFolder() override;
     QSize screenSize() override;
     void openWebAddress(const QUrl& address) override;
+    QStringList commandLine() override;
 };
 
 // "description|pattern;pattern" as Qt's name filter "description (pattern pattern)".

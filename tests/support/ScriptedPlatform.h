@@ -35,6 +35,8 @@ public:
 
     QString pictures = QStringLiteral("/home/user/Pictures");
     QSize screen = QSize(1920, 1080);
+    // The program's name, then its arguments.
+    QStringList arguments = {QStringLiteral("quillmark")};
     // Runs when a message box is shown (the box itself is modal in the real program).
     std::function<void(const Message&)> onMessage;
 
@@ -44,6 +46,7 @@ public:
     QString picturesFolder() override { return pictures; }
     QSize screenSize() override { return screen; }
     void openWebAddress(const QUrl& address) override { openedAddresses += address; }
+    QStringList commandLine() override { return arguments; }
 };
 
 // Installs a fresh ScriptedPlatform for the lifetime of this object.
