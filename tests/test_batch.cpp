@@ -1,13 +1,35 @@
 #include "PhotoList.h"
+#include "Progress.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cstdio>
 
 using namespace quill;
 
 namespace {
+
+// Everything a progress report wrote, from its start to its summary.
+template <typename Report>
+QByteArray progressOutput(bool terminal, int total, Report&& report)
+{
+    std::FILE* stream = std::tmpfile();
+    {
+        Progress progress(stream, terminal, total);
+        report(progress);
+        progress.finish();
+    }
+    std::fflush(stream);
+    std::rewind(stream);
+    QByteArray output;
+    char buffer[4096];
+    for (size_t read; (read = std::fread(buffer, 1, sizeof buffer, stream)) > 0;)
+        output.append(buffer, qsizetype(read));
+    std::fclose(stream);
+    return output;
+}
 
 void touch(const QString& path)
 {
@@ -17,7 +39,7 @@ void touch(const QString& path)
 
 } // namespace
 
-class BatchNamingTest : public QObject {
+class BatchTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -81,6 +103,36 @@ private slots:
                                            "missing.jpg"}));
     }
 
+    void progressLinesWithoutATerminal()
+    {
+        const QByteArray output = progressOutput(false, 3, [](Progress& progress) {
+            progress.line(QStringLiteral("a note"));
+            progress.converted(QStringLiteral("a.png"), {"out/a.png", "out/a.txt"});
+            progress.failed(QStringLiteral("Loading bitmap failed (b.jpg)."));
+            progress.converted(QStringLiteral("c.png"), {"out/c.png"});
+        });
+        QCOMPARE(output, QByteArray("a note\n"
+                                    "[1/3] a.png -> out/a.png, out/a.txt\n"
+                                    "quillmark-convert: [2/3] Loading bitmap failed (b.jpg).\n"
+                                    "[3/3] c.png -> out/c.png\n"
+                                    "quillmark-convert: 2 of 3 photos converted; 1 failed.\n"));
+    }
+
+    void progressBarOnATerminal()
+    {
+        const QByteArray output = progressOutput(true, 2, [](Progress& progress) {
+            progress.converted(QStringLiteral("a.png"), {"out/a.png"});
+            progress.failed(QStringLiteral("Loading bitmap failed (b.jpg)."));
+        });
+        const QByteArray clear = "\r\x1b[2K";
+        const QByteArray half = "[" + QByteArray(15, '#') + QByteArray(15, '-') + "] 1/2 a.png";
+        const QByteArray full = "[" + QByteArray(30, '#') + "] 2/2 (1 failed) a.png";
+        // The bar is redrawn in place; the failure and the summary get lines of their own.
+        QCOMPARE(output, clear + "[" + QByteArray(30, '-') + "] 0/2" + clear + half + clear
+                             + "quillmark-convert: [2/2] Loading bitmap failed (b.jpg).\n" + clear + full + clear
+                             + "quillmark-convert: 1 of 2 photos converted; 1 failed.\n");
+    }
+
     void folderWithoutPhotosIsAnError()
     {
         QTemporaryDir dir;
@@ -91,5 +143,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(BatchNamingTest)
-#include "test_batch_naming.moc"
+QTEST_GUILESS_MAIN(BatchTest)
+#include "test_batch.moc"

@@ -271,6 +271,15 @@ private slots:
             QCOMPARE(row.size(), 20);
     }
 
+    void pageOnStdout()
+    {
+        const Run run = convert(dir_.path(), {"--model", "colour", "--html", "-", "-o", "art.png", "colour.png"});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY(run.out.startsWith("<!DOCTYPE html>\n"));
+        QCOMPARE(converter_outputs::readPage(run.out).rows().size(), 2);
+        QVERIFY(QFile::exists(path("art.png")));
+    }
+
     void pageEscapesEveryCharacter()
     {
         // Four greys, each its own character of the ramp: < & " >.
