@@ -8,7 +8,6 @@
 #include "ImageViewer.h"
 #include "PictureCodec.h"
 #include "PictureLoader.h"
-#include "Platform.h"
 #include "SaveResult.h"
 
 #include <QMenuBar>
@@ -21,7 +20,7 @@ QString RememberedSaveFolder;
 } // namespace ColorTekst2
 
 TForm4::TForm4()
-    : Form(QStringLiteral("Quillmark"), QSize(885, 676), kSystemMenu, Placement::Default, Sizing::Free)
+    : ResultWindow(QSize(885, 676))
 {
     MenuBar1 = createMenuBar();
     MenuItem2 = addMenuItem(MenuBar1, QStringLiteral("<-- Previous"), &TForm4::MenuItem2Click);
@@ -40,16 +39,12 @@ TForm4::TForm4()
 
 void TForm4::FormCreate()
 {
-    const QSize screen = quill::platform().screenSize();
-    SetBounds(QPoint(0, 0), screen);
-    setWindowState(Qt::WindowMaximized);
+    FillTheScreen();
 }
 
 void TForm4::FormResize()
 {
-    // Taken from the window's outer size, frame included.
-    const QRect outer = frameGeometry();
-    ImageViewer1->setGeometry(0, 24, outer.width() - 7, outer.height() - 54);
+    LayOutViewer(ImageViewer1);
 }
 
 void TForm4::FormClose()

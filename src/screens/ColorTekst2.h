@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Form.h"
+#include "ResultWindow.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -14,7 +14,7 @@ class ImageViewer;
 } // namespace quill
 
 // The colour-text model's result window: the picture full screen, and its save.
-class TForm4 : public quill::Form {
+class TForm4 : public quill::ResultWindow {
     Q_OBJECT
 public:
     TForm4();
@@ -26,7 +26,8 @@ public:
     quill::ImageViewer* ImageViewer1;
     quill::ImageControl* ImageControl1; // hidden: the logo stamped into every result
 
-    // Handed over by the input screen before each conversion.
+    // Handed over by the input screen before each conversion. The photo's path keeps its full
+    // Unicode form, so a photo whose name an 8-bit code page cannot hold still opens.
     QByteArray PreparedText; // 8-bit text
     QString PhotoPath;
 
@@ -34,6 +35,8 @@ public:
     void MenuItem2Click();
     void MenuItem3Click();
     void MenuItem1Click();
+    // Converts the photo at PhotoPath, loaded anew, with PreparedText, and shows the result. A
+    // photo that cannot be loaded throws; the viewer then stays black and ArtBitmap empty.
     void RenderColourText();
 
 protected:

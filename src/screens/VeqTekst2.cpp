@@ -23,7 +23,7 @@ QString RememberedSaveFolder;
 } // namespace VeqTekst2
 
 TForm6::TForm6()
-    : Form(QStringLiteral("Quillmark"), QSize(640, 480), kSystemMenu, Placement::Default, Sizing::Free)
+    : ResultWindow(QSize(640, 480))
 {
     MenuBar1 = createMenuBar();
     MenuItem1 = addMenuItem(MenuBar1, QStringLiteral("<-- Previous"), &TForm6::MenuItem1Click);
@@ -46,16 +46,12 @@ TForm6::TForm6()
 
 void TForm6::FormCreate()
 {
-    const QSize screen = quill::platform().screenSize();
-    SetBounds(QPoint(0, 0), screen);
-    setWindowState(Qt::WindowMaximized);
+    FillTheScreen();
 }
 
 void TForm6::FormResize()
 {
-    // Taken from the window's outer size, frame included.
-    const QRect outer = frameGeometry();
-    ImageViewer1->setGeometry(0, 24, outer.width() - 7, outer.height() - 54);
+    LayOutViewer(ImageViewer1);
 }
 
 void TForm6::FormClose()

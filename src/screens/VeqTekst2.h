@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Form.h"
+#include "ResultWindow.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -16,7 +16,7 @@ class ImageViewer;
 
 // The text-only model's result window: the picture full screen, its text kept for saving, and
 // the two saves.
-class TForm6 : public quill::Form {
+class TForm6 : public quill::ResultWindow {
     Q_OBJECT
 public:
     TForm6();
