@@ -42,6 +42,22 @@ void setTextColour(QWidget* widget, QPalette::ColorRole role, QRgb colour)
     widget->setPalette(palette);
 }
 
+// A label keeps its place but grows when this machine's font needs more room than the design
+// gave: the caption away from the percentage, the percentage away from the caption.
+void fitTextAround(QLabel* label, Qt::AlignmentFlag anchor)
+{
+    const int needed = label->fontMetrics().horizontalAdvance(label->text()) + 2;
+    QRect bounds = label->geometry();
+    if (needed > bounds.width()) {
+        if (anchor == Qt::AlignRight)
+            bounds.setLeft(bounds.right() + 1 - needed);
+        else
+            bounds.setWidth(needed);
+        label->setGeometry(bounds);
+    }
+    label->setAlignment(anchor | Qt::AlignVCenter);
+}
+
 } // namespace
 
 TForm3::TForm3()
@@ -96,6 +112,10 @@ TForm3::TForm3()
     Label2 = new QLabel(QStringLiteral("0%"), this);
     Label2->setGeometry(472, 560, 33, 17);
     Label2->setFont(boldFont(Label2));
+    fitTextAround(Label1, Qt::AlignRight);
+    Label2->setText(QStringLiteral("100%"));
+    fitTextAround(Label2, Qt::AlignLeft);
+    Label2->setText(QStringLiteral("0%"));
 
     TrackBar1 = new quill::TrackBar(this);
     TrackBar1->setGeometry(8, 576, 785, 19);
