@@ -13,6 +13,9 @@
 #include "ImageControl.h"
 #include "ImageViewer.h"
 #include "Lifecycle.h"
+#include "PhotoPicking.h"
+#include "QtPlatform.h"
+#include "SaveResult.h"
 #include "VeqTekst1.h"
 #include "VeqTekst2.h"
 
@@ -316,6 +319,24 @@ private slots:
         QFETCH(QString, message);
         QFETCH(QString, shown);
         QCOMPARE(quill::errorDisplayText(message), shown);
+    }
+
+    void theFiltersAsQtShowsThem_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("qtFilter");
+        QTest::newRow("photos") << QString::fromUtf16(quill::kPhotoFilter)
+                                << "All files (*.Bmp *.Jpg *.Jpeg *.Png *.Gif *.Tif *.Tiff *.Ico *.Wnp)";
+        QTest::newRow("picture") << QString::fromUtf16(quill::kPictureFilter) << "*.Jpg (*.Jpg)";
+        QTest::newRow("text") << QString::fromUtf16(quill::kTextFilter) << "*.Txt (*.txt)";
+        QTest::newRow("no bar") << "Anything (*.x)" << "Anything (*.x)";
+    }
+
+    void theFiltersAsQtShowsThem()
+    {
+        QFETCH(QString, filter);
+        QFETCH(QString, qtFilter);
+        QCOMPARE(quill::qtNameFilter(filter), qtFilter);
     }
 
     void aHandlerErrorIsShownAndTheProgramGoesOn()

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QRegularExpression>
@@ -11,6 +12,15 @@
 
 namespace quill {
 namespace {
+
+// A dialog whose name field starts empty. Given a folder that does not exist, QFileDialog would
+// open in its parent with the folder's name as the file name; such a folder is not used instead,
+// and the dialog opens where it would by itself.
+void startIn(QFileDialog& dialog, const QString& folder)
+{
+    if (!folder.isEmpty() && QFileInfo(folder).isDir())
+        dialog.setDirectory(folder);
+}
 
 std::optional<QString> runFileDialog(QFileDialog& dialog)
 {
@@ -42,7 +52,8 @@ QString qtNameFilter(const QString& filter)
 
 std::optional<QString> QtPlatform::openFileName(const QString& filter, const QString& initialFolder)
 {
-    QFileDialog dialog(nullptr, QString(), initialFolder);
+    QFileDialog dialog;
+    startIn(dialog, initialFolder);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     // A typed name of a file that does not exist is accepted: loading it reports the error.
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -52,13 +63,13 @@ std::optional<QString> QtPlatform::openFileName(const QString& filter, const QSt
 
 std::optional<QString> QtPlatform::saveFileName(const QString& filter, const QString& initialFolder)
 {
-    QFileDialog dialog(nullptr, QString(), initialFolder);
+    QFileDialog dialog;
+    startIn(dialog, initialFolder);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     // Existing names are refused by the save flow itself, which never overwrites.
     dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
     dialog.setNameFilter(qtNameFilter(filter));
-    dialog.selectFile(QString());
     return runFileDialog(dialog);
 }
 
