@@ -5,6 +5,7 @@
 #include "NewFile.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <new>
@@ -83,12 +84,22 @@ JobResult runJob(const Job& job, const ConverterOptions& options, const QSet<QSt
 void runJobs(const std::vector<Job>& jobs, const ConverterOptions& options, const QSet<QString>& photos,
              int workers, Progress& progress)
 {
+    // Largest photos first, so that no worker is left with a big one while the others idle.
+    std::vector<size_t> order(jobs.size());
+    std::vector<qint64> sizes(jobs.size());
+    for (size_t i = 0; i < jobs.size(); ++i) {
+        order[i] = i;
+        sizes[i] = QFileInfo(jobs[i].photo).size();
+    }
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return sizes[a] > sizes[b]; });
+
     std::atomic<size_t> next{0};
     const auto work = [&] {
-        for (size_t i = next++; i < jobs.size(); i = next++) {
-            const JobResult result = runJob(jobs[i], options, photos);
+        for (size_t taken = next++; taken < jobs.size(); taken = next++) {
+            const Job& job = jobs[order[taken]];
+            const JobResult result = runJob(job, options, photos);
             if (result.converted)
-                progress.converted(jobs[i].photo, result.written);
+                progress.converted(job.photo, result.written);
             else
                 progress.failed(result.error);
         }

@@ -30,7 +30,8 @@ QSet<QString> photoFiles(const QStringList& photos);
 // (unless options.overwrite) or that is one of the photos (always). Never throws.
 JobResult runJob(const Job& job, const ConverterOptions& options, const QSet<QString>& photos);
 
-// Runs the jobs on `workers` threads at once, each photo reported to `progress` as it ends.
+// Runs the jobs on `workers` threads at once, the largest photo files first, each photo reported
+// to `progress` as it ends.
 // The bundled fonts must be registered before, on the calling thread.
 void runJobs(const std::vector<Job>& jobs, const ConverterOptions& options, const QSet<QString>& photos,
              int workers, Progress& progress);
