@@ -1,6 +1,7 @@
 #include "Application.h"
 
 #include "ErrorDisplay.h"
+#include "ScreenPictures.h"
 
 namespace quill {
 
@@ -9,6 +10,9 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
     setApplicationName(QStringLiteral("Quillmark"));
     // Only closing the start screen ends the program; hiding windows never does.
     setQuitOnLastWindowClosed(false);
+    setWindowIcon(programIcon());
+    // Ties the windows to the installed quillmark.desktop entry (its icon and name on Wayland).
+    setDesktopFileName(QStringLiteral("quillmark"));
 }
 
 bool Application::notify(QObject* receiver, QEvent* event)

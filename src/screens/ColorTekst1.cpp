@@ -8,10 +8,10 @@
 #include "ImageControl.h"
 #include "PhotoPicking.h"
 #include "TextPreparation.h"
+#include "UpperCaseMemo.h"
 
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QPlainTextEdit>
 #include <QPushButton>
 
 TForm2* Form2 = nullptr;
@@ -44,7 +44,7 @@ TForm2::TForm2()
     ImageControl1 = new quill::ImageControl(this);
     ImageControl1->setGeometry(8, 64, 785, 369);
 
-    Memo1 = new QPlainTextEdit(this);
+    Memo1 = new quill::UpperCaseMemo(this);
     Memo1->setGeometry(8, 440, 785, 152);
     Memo1->setPlainText(quill::defaultPassage().replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 }
@@ -64,11 +64,10 @@ void TForm2::EditButton1Click()
 
 void TForm2::Button1Click()
 {
-    if (Memo1->toPlainText().isEmpty())
+    if (Memo1->Text().isEmpty())
         Memo1->setPlainText(QStringLiteral("X"));
-    // The memo reports its lines joined by CR LF.
-    const QString text = Memo1->toPlainText().replace(u'\n', QStringLiteral("\r\n"));
-    Form4->PreparedText = quill::prepareText(text);
+    Form4->PreparedText = quill::prepareText(Memo1->Text());
+    // The path as shown, not narrowed to an 8-bit code page: any photo the dialog offers opens.
     Form4->PhotoPath = Edit1->text();
     Form4->Show();
     Hide();

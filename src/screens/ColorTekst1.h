@@ -4,12 +4,12 @@
 
 class QLineEdit;
 class QMenuBar;
-class QPlainTextEdit;
 class QPushButton;
 
 namespace quill {
 class EditButton;
 class ImageControl;
+class UpperCaseMemo;
 } // namespace quill
 
 // The colour-text model's input screen: the photo and the text to write it with.
@@ -25,10 +25,12 @@ public:
     quill::EditButton* EditButton1;
     QPushButton* Button1; // "Quillmark..."
     quill::ImageControl* ImageControl1;
-    QPlainTextEdit* Memo1;
+    quill::UpperCaseMemo* Memo1; // the text the photo is written with
 
     void Edit1Change();
     void EditButton1Click();
+    // Prepares the memo's text (an empty memo becomes "X"), hands it and the photo's path to the
+    // result window, shows that window instead of this one and converts.
     void Button1Click();
     void MenuItem2Click();
     void MenuItem1Click();

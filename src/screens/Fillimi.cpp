@@ -5,34 +5,68 @@
 #include "VeqTekst1.h"
 
 #include "ImageControl.h"
+#include "Platform.h"
+#include "ScreenPictures.h"
 
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QMenuBar>
 
 TForm1* Form1 = nullptr;
 
+namespace Fillimi {
+int CommandLinePending = 1;
+}
+
+namespace {
+
+// The cards' designed bounds, and how far a card grows on every side under the pointer.
+constexpr QRect kLeftCard(38, 65, 340, 530);
+constexpr QRect kRightCard(446, 65, 340, 530);
+constexpr int kZoom = 20;
+
+// The zoom sets absolute bounds rather than stepping from the current ones, so an enter or a
+// leave that the window system never delivers cannot leave a card grown or shrunk for good.
+QRect grown(const QRect& designed)
+{
+    return designed.adjusted(-kZoom, -kZoom, kZoom, kZoom);
+}
+
+} // namespace
+
 TForm1::TForm1()
     : Form(QStringLiteral("Quillmark"), QSize(827, 637), kSystemMenuMinimize, Placement::DesktopCenter, Sizing::Fixed)
 {
+    // Stacked in this order: later controls lie above and take the pointer first.
     GroupBox2 = new QGroupBox(QStringLiteral("Quillmark (Model 1)"), this);
     GroupBox2->setGeometry(9, 27, 400, 600);
 
     MenuBar1 = createMenuBar();
     MenuItem1 = addMenuItem(MenuBar1, QStringLiteral("About Quillmark"), &TForm1::MenuItem1Click);
 
-    // Placed from the About entry, which sits at the left end of the menu bar.
+    // Placed from the About entry, which sits at the left end of the menu bar, at (0, 0).
     GroupBox1 = new QGroupBox(QStringLiteral("Quillmark (Model 2)"), this);
     GroupBox1->setGeometry(416, 26, 400, 600);
 
     ImageControl1 = new quill::ImageControl(this);
-    ImageControl1->setGeometry(446, 65, 340, 530);
+    ImageControl1->setGeometry(kRightCard);
+    ImageControl1->setBitmap(quill::screenPicture(QStringLiteral("card-text-only.png")));
     ImageControl1->setCursor(Qt::PointingHandCursor);
     connect(ImageControl1, &quill::ImageControl::clicked, this, quill::handler(this, &TForm1::ImageControl1Click));
+    connect(ImageControl1, &quill::ImageControl::mouseEntered, this,
+            quill::handler(this, &TForm1::ImageControl1MouseEnter));
+    connect(ImageControl1, &quill::ImageControl::mouseLeft, this,
+            quill::handler(this, &TForm1::ImageControl1MouseLeave));
 
     ImageControl2 = new quill::ImageControl(this);
-    ImageControl2->setGeometry(38, 65, 340, 530);
+    ImageControl2->setGeometry(kLeftCard);
+    ImageControl2->setBitmap(quill::screenPicture(QStringLiteral("card-colour-text.png")));
     ImageControl2->setCursor(Qt::PointingHandCursor);
     connect(ImageControl2, &quill::ImageControl::clicked, this, quill::handler(this, &TForm1::ImageControl2Click));
+    connect(ImageControl2, &quill::ImageControl::mouseEntered, this,
+            quill::handler(this, &TForm1::ImageControl2MouseEnter));
+    connect(ImageControl2, &quill::ImageControl::mouseLeft, this,
+            quill::handler(this, &TForm1::ImageControl2MouseLeave));
 }
 
 void TForm1::ImageControl2Click()
@@ -52,7 +86,42 @@ void TForm1::MenuItem1Click()
     Form5->Show();
 }
 
+void TForm1::ImageControl2MouseEnter()
+{
+    ImageControl2->setGeometry(grown(kLeftCard));
+}
+
+void TForm1::ImageControl2MouseLeave()
+{
+    ImageControl2->setGeometry(kLeftCard);
+}
+
+void TForm1::ImageControl1MouseEnter()
+{
+    ImageControl1->setGeometry(grown(kRightCard));
+}
+
+void TForm1::ImageControl1MouseLeave()
+{
+    ImageControl1->setGeometry(kRightCard);
+}
+
 void TForm1::FormShow()
 {
-    // The command-line hand-off comes with the start screen's content.
+    const QStringList arguments = quill::platform().commandLine();
+    if (Fillimi::CommandLinePending != 1 || arguments.size() != 2)
+        return;
+    // Kept in full Unicode: a photo whose name an 8-bit code page cannot hold opens as well.
+    const QString photo = arguments[1];
+
+    // The model 2 input screen first, exactly as its own "Open Photo" would leave it: the path,
+    // both previews and working pictures, the light at 50.
+    Form3->Edit1->setText(photo);
+    Form3->OpenPhoto();
+    // Then the model 1 input screen, which is the one shown.
+    Form2->Edit1->setText(photo);
+    Form2->ImageControl1->LoadFromFile(photo);
+    Hide();
+    Form2->Show();
+    Fillimi::CommandLinePending = 0;
 }

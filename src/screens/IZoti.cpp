@@ -1,19 +1,62 @@
 #include "IZoti.h"
 
+#include "PictureBox.h"
+#include "Platform.h"
+#include "ScreenPictures.h"
+
+#include <QGroupBox>
+#include <QLabel>
 #include <QPushButton>
+#include <QUrl>
 
 TForm5* Form5 = nullptr;
+
+namespace {
+
+QLabel* label(const QString& text, const QRect& bounds, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setGeometry(bounds);
+    return label;
+}
+
+} // namespace
 
 TForm5::TForm5()
     : Form(QStringLiteral("About Quillmark"), QSize(605, 256), kToolWindowOnTop, Placement::DesktopCenter,
            Sizing::Fixed)
 {
+    Image1 = new quill::PictureBox(this);
+    Image1->setGeometry(0, 0, 256, 256);
+    Image1->setBitmap(quill::screenPicture(QStringLiteral("about-emblem.png")));
+
+    Image2 = new quill::PictureBox(this);
+    Image2->setGeometry(264, 16, 330, 120);
+    Image2->setBitmap(quill::screenPicture(QStringLiteral("about-lettering.png")));
+
+    GroupBox1 = new QGroupBox(QStringLiteral("About"), this);
+    GroupBox1->setGeometry(264, 136, 329, 83);
+    Label1 = label(QStringLiteral("Quillmark   V.2.0"), QRect(8, 16, 313, 17), GroupBox1);
+    Label2 = label(QStringLiteral("Built with Qt 6 and C++20"), QRect(8, 32, 313, 17), GroupBox1);
+    Label3 = label(QStringLiteral("\u00A9 2019\u20132026 Quillmark. All rights reserved."),
+                   QRect(8, 48, 313, 17), GroupBox1);
+    Label4 = label(QStringLiteral("quillmark@example.org"), QRect(8, 64, 120, 17), GroupBox1);
+
     Button1 = new QPushButton(QStringLiteral("OK"), this);
     Button1->setGeometry(264, 224, 113, 22);
     connect(Button1, &QPushButton::clicked, this, quill::handler(this, &TForm5::Button1Click));
+
+    Button2 = new QPushButton(QStringLiteral("Donate with Paypal."), this);
+    Button2->setGeometry(384, 224, 209, 22);
+    connect(Button2, &QPushButton::clicked, this, quill::handler(this, &TForm5::Button2Click));
 }
 
 void TForm5::Button1Click()
 {
     Hide();
+}
+
+void TForm5::Button2Click()
+{
+    quill::platform().openWebAddress(QUrl(QString::fromLatin1(IZoti::DonationPageAddress)));
 }
