@@ -46,6 +46,7 @@ TForm2::TForm2()
 
     Memo1 = new quill::UpperCaseMemo(this);
     Memo1->setGeometry(8, 440, 785, 152);
+    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap); // one row per line, as the text is laid out
     Memo1->setPlainText(quill::defaultPassage().replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 }
 

@@ -40,7 +40,7 @@ TForm5::TForm5()
     Label2 = label(QStringLiteral("Built with Qt 6 and C++20"), QRect(8, 32, 313, 17), GroupBox1);
     Label3 = label(QStringLiteral("\u00A9 2019\u20132026 Quillmark. All rights reserved."),
                    QRect(8, 48, 313, 17), GroupBox1);
-    Label4 = label(QStringLiteral("quillmark@example.org"), QRect(8, 64, 120, 17), GroupBox1);
+    Label4 = label(QStringLiteral("hello@example.org"), QRect(8, 64, 120, 17), GroupBox1);
 
     Button1 = new QPushButton(QStringLiteral("OK"), this);
     Button1->setGeometry(264, 224, 113, 22);

@@ -1,6 +1,7 @@
 #include "ProgramFixture.h"
 
 #include "ColorTekst2.h"
+#include "Fillimi.h"
 #include "Form.h"
 #include "Lifecycle.h"
 #include "Screens.h"
@@ -32,6 +33,7 @@ void resetUnitState()
     VeqTekst2::RememberedSaveFolder.clear();
     ColorTekst2::ArtBitmap = QImage();
     ColorTekst2::RememberedSaveFolder.clear();
+    Fillimi::CommandLinePending = 1;
 }
 
 QString writePicture(const QString& path, const QImage& picture)
