@@ -8,11 +8,18 @@ namespace quill {
 // Pictures with a longer side are scaled down on loading, proportions kept.
 inline constexpr int kLargestPictureSide = 16384;
 
+// The most memory one decode may take: a largest-side square at 32 bits per pixel (1 GiB). A file
+// whose header asks for more fails to load instead of exhausting memory; a JPEG is decoded at a
+// reduced scale instead.
+inline constexpr qint64 kDecodeByteBudget = qint64(kLargestPictureSide) * kLargestPictureSide * 4;
+
 struct LoadOptions {
     int largestSide = kLargestPictureSide;
     // When > 0, the caller only needs the picture reduced to fit this square: the decoder may
     // deliver it smaller (libjpeg's DCT scaling), but never with a longer side below this.
     int reduceForTarget = 0;
+    // Bytes one decode may allocate (see kDecodeByteBudget).
+    qint64 byteBudget = kDecodeByteBudget;
 };
 
 // True when the file name's extension (any letter case) has a decoder:

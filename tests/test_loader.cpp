@@ -1,0 +1,700 @@
+#include "Error.h"
+#include "JxrWriter.h"
+#include "PictureFiles.h"
+#include "PictureLoader.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImageReader>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <array>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+using namespace quill;
+using picturefiles::JpegColours;
+using picturefiles::JxrLayout;
+
+Q_DECLARE_METATYPE(JxrLayout)
+
+namespace {
+
+// The test picture: four quadrants of different colours, so that size, orientation and
+// colour all show. Opaque; GIF and lossless formats keep them exactly.
+constexpr std::array<QRgb, 4> kQuadrant = {0xffd02020u, 0xff20c020u, 0xff2040d0u, 0xfff0f0f0u};
+using Order = std::array<int, 4>; // which stored quadrant shows at top-left, top-right, bottom-left, bottom-right
+constexpr Order kUpright = {0, 1, 2, 3};
+
+int quadrantAt(int x, int y, QSize size)
+{
+    return (y >= size.height() / 2 ? 2 : 0) + (x >= size.width() / 2 ? 1 : 0);
+}
+
+QImage quadrants(QSize size)
+{
+    QImage picture(size, QImage::Format_ARGB32);
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x)
+            picture.setPixel(x, y, kQuadrant[quadrantAt(x, y, size)]);
+    }
+    return picture;
+}
+
+QImage indexedQuadrants(QSize size)
+{
+    QImage picture(size, QImage::Format_Indexed8);
+    picture.setColorTable({kQuadrant.begin(), kQuadrant.end()});
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x)
+            picture.scanLine(y)[x] = uchar(quadrantAt(x, y, size));
+    }
+    return picture;
+}
+
+// Row filler for libjpeg: the quadrants in RGB.
+void quadrantRow(QSize size, int y, uchar* row)
+{
+    for (int x = 0; x < size.width(); ++x, row += 3) {
+        const QRgb colour = kQuadrant[quadrantAt(x, y, size)];
+        row[0] = uchar(qRed(colour)), row[1] = uchar(qGreen(colour)), row[2] = uchar(qBlue(colour));
+    }
+}
+
+bool near(QRgb a, QRgb b, int tolerance)
+{
+    for (int shift : {0, 8, 16, 24}) {
+        if (qAbs(int((a >> shift) & 0xff) - int((b >> shift) & 0xff)) > tolerance)
+            return false;
+    }
+    return true;
+}
+
+QString hex(QRgb value)
+{
+    return QStringLiteral("0x%1").arg(value, 8, 16, QLatin1Char('0'));
+}
+
+// Checks the loader's promises on a loaded picture, and the quadrants at their centres.
+void expectQuadrants(const QImage& picture, int tolerance, const Order& order = kUpright)
+{
+    QCOMPARE(picture.format(), QImage::Format_ARGB32_Premultiplied);
+    const int w = picture.width();
+    const int h = picture.height();
+    const std::array<QPoint, 4> centres = {QPoint(w / 4, h / 4), QPoint(3 * w / 4, h / 4), QPoint(w / 4, 3 * h / 4),
+                                           QPoint(3 * w / 4, 3 * h / 4)};
+    for (int i = 0; i < 4; ++i) {
+        const QRgb seen = picture.pixel(centres[i]);
+        QVERIFY2(near(seen, kQuadrant[order[i]], tolerance),
+                 qPrintable(QStringLiteral("quadrant %1: %2, expected %3").arg(i).arg(hex(seen), hex(kQuadrant[order[i]]))));
+    }
+}
+
+// The message loadPicture throws, or an empty text when it returns.
+QString failureOf(const QString& path, const LoadOptions& options = {})
+{
+    try {
+        loadPicture(path, options);
+    } catch (const Error& error) {
+        return error.message();
+    }
+    return {};
+}
+
+QString openErrorFor(const QString& path)
+{
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly))
+        return {};
+    return errors::cannotOpenFile(path, file.errorString()).message();
+}
+
+// The process's highest resident memory so far.
+qint64 peakResidentBytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return qint64(usage.ru_maxrss) * 1024;
+}
+
+// Pixel bytes for the hand-built PNGs.
+QByteArray bytes(std::initializer_list<int> values)
+{
+    QByteArray out;
+    for (int value : values)
+        out.append(char(value));
+    return out;
+}
+
+} // namespace
+
+class LoaderTest : public QObject {
+    Q_OBJECT
+
+public:
+    LoaderTest() { QVERIFY(dir_.isValid()); }
+
+private:
+    QTemporaryDir dir_;
+
+    QString written(const QString& name, const QByteArray& content)
+    {
+        const QString path = dir_.filePath(name);
+        if (!picturefiles::writeFile(path, content))
+            qFatal("cannot write %s", qPrintable(path));
+        return path;
+    }
+
+    QByteArray jxrBytes(const QImage& picture, JxrLayout layout)
+    {
+        const QString path = dir_.filePath(QStringLiteral("encoding.wmp"));
+        if (!picturefiles::writeJpegXr(picture, layout, path))
+            qFatal("libjxr cannot encode");
+        return picturefiles::readFile(path);
+    }
+
+    QString jpegFile(const QString& name, QSize size)
+    {
+        const QString path = dir_.filePath(name);
+        if (!picturefiles::writeJpeg(path, size, JpegColours::Rgb, [size](int y, uchar* row) { quadrantRow(size, y, row); }))
+            qFatal("cannot write %s", qPrintable(path));
+        return path;
+    }
+
+private slots:
+    void everyExtensionLoads_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("tolerance");
+        const QImage picture = quadrants({40, 24});
+        const QByteArray bmp = picturefiles::encoded(picture, "bmp");
+        const QByteArray jpeg = picturefiles::encoded(picture, "jpeg");
+        const QByteArray png = picturefiles::encoded(picture, "png");
+        const QByteArray gif = picturefiles::gif({indexedQuadrants({40, 24})});
+        const QByteArray tiff = picturefiles::encoded(picture, "tiff");
+        const QByteArray ico = picturefiles::encoded(picture, "ico");
+        const QByteArray wmp = jxrBytes(picture, JxrLayout::Rgb24);
+        for (const QString& name : {QStringLiteral("photo.bmp"), QStringLiteral("PHOTO.BMP")})
+            QTest::newRow(qPrintable(name)) << name << bmp << 0;
+        for (const QString& name : {QStringLiteral("photo.jpg"), QStringLiteral("PHOTO.JPG"), QStringLiteral("photo.jpeg"),
+                                    QStringLiteral("Photo.Jpeg")})
+            QTest::newRow(qPrintable(name)) << name << jpeg << 12;
+        for (const QString& name : {QStringLiteral("photo.png"), QStringLiteral("PHOTO.PNG")})
+            QTest::newRow(qPrintable(name)) << name << png << 0;
+        for (const QString& name : {QStringLiteral("photo.gif"), QStringLiteral("PHOTO.GIF")})
+            QTest::newRow(qPrintable(name)) << name << gif << 0;
+        for (const QString& name : {QStringLiteral("photo.tif"), QStringLiteral("PHOTO.TIF"), QStringLiteral("photo.tiff"),
+                                    QStringLiteral("Photo.TIFF")})
+            QTest::newRow(qPrintable(name)) << name << tiff << 0;
+        for (const QString& name : {QStringLiteral("photo.ico"), QStringLiteral("PHOTO.ICO")})
+            QTest::newRow(qPrintable(name)) << name << ico << 0;
+        for (const QString& name : {QStringLiteral("photo.wmp"), QStringLiteral("PHOTO.WMP")})
+            QTest::newRow(qPrintable(name)) << name << wmp << 0;
+    }
+
+    void everyExtensionLoads()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QFETCH(int, tolerance);
+        QVERIFY(!content.isEmpty());
+        QVERIFY(hasDecoderFor(name));
+        const QImage picture = loadPicture(written(name, content));
+        QCOMPARE(picture.size(), QSize(40, 24));
+        expectQuadrants(picture, tolerance);
+    }
+
+    void contentOfAnotherFormatFails_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");
+        const QImage picture = quadrants({16, 8});
+        const QByteArray png = picturefiles::encoded(picture, "png");
+        const QByteArray jpeg = picturefiles::encoded(picture, "jpeg");
+        QTest::newRow("PNG named .jpg") << "png-content.jpg" << png;
+        QTest::newRow("JPEG named .png") << "jpeg-content.png" << jpeg;
+        QTest::newRow("PNG named .bmp") << "png-content.bmp" << png;
+        QTest::newRow("BMP named .gif") << "bmp-content.gif" << picturefiles::encoded(picture, "bmp");
+        QTest::newRow("PNG named .tif") << "png-content.tif" << png;
+        QTest::newRow("PNG named .ico") << "png-content.ico" << png;
+        QTest::newRow("JPEG named .wmp") << "jpeg-content.wmp" << jpeg;
+        QTest::newRow("text named .jpeg") << "text.jpeg" << QByteArray("not a picture\n");
+        QTest::newRow("empty .png") << "empty.png" << QByteArray();
+        QTest::newRow("empty .wmp") << "empty.wmp" << QByteArray();
+    }
+
+    void contentOfAnotherFormatFails()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        const QString path = written(name, content);
+        QCOMPARE(failureOf(path), QStringLiteral("Loading bitmap failed (%1).").arg(path));
+    }
+
+    void nameWithoutDecoderFails_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("exists");
+        QTest::newRow(".wnp") << "photo.wnp" << true;
+        QTest::newRow(".txt") << "photo.txt" << true;
+        QTest::newRow("no extension") << "photo" << true;
+        QTest::newRow("trailing dot") << "photo." << true;
+        QTest::newRow(".png.bak") << "photo.png.bak" << true;
+        QTest::newRow(".webp, which Qt could read") << "photo.webp" << true;
+        QTest::newRow("missing .wnp: the name decides first") << "missing.wnp" << false;
+    }
+
+    void nameWithoutDecoderFails()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, exists);
+        const QString path = exists ? written(name, picturefiles::encoded(quadrants({16, 8}), "png")) : dir_.filePath(name);
+        QVERIFY(!hasDecoderFor(path));
+        QCOMPARE(failureOf(path), QStringLiteral("Loading bitmap failed (%1).").arg(path));
+    }
+
+    void fileThatCannotBeOpenedGivesOpenError_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("folder");
+        QTest::newRow("missing .jpg") << "missing.jpg" << false;
+        QTest::newRow("missing .WMP") << "missing.WMP" << false;
+        QTest::newRow("a folder named .png") << "folder.png" << true;
+    }
+
+    void fileThatCannotBeOpenedGivesOpenError()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, folder);
+        const QString path = dir_.filePath(name);
+        if (folder)
+            QVERIFY(QDir(dir_.path()).mkdir(name));
+        const QString expected = openErrorFor(path);
+        QVERIFY(expected.startsWith(QStringLiteral("Cannot open file \"%1\".").arg(path)));
+        QCOMPARE(failureOf(path), expected);
+    }
+
+    void unreadableFileGivesOpenError()
+    {
+        const QString path = written(QStringLiteral("unreadable.png"), picturefiles::encoded(quadrants({16, 8}), "png"));
+        QVERIFY(QFile::setPermissions(path, QFile::Permissions()));
+        if (openErrorFor(path).isEmpty())
+            QSKIP("Running with rights that read any file (root): permissions cannot make a file unreadable.");
+        QCOMPARE(failureOf(path), openErrorFor(path));
+    }
+
+    void failedLoadLeavesPictureAsItWas()
+    {
+        const QString path = written(QStringLiteral("broken.png"), QByteArray("\x89PNG\r\n\x1a\n broken"));
+        QImage picture = quadrants({4, 4});
+        const QImage before = picture;
+        QVERIFY_THROWS_EXCEPTION(Error, picture = loadPicture(path));
+        QCOMPARE(picture, before);
+    }
+
+    void absurdHeaderFailsWithoutTakingMemory_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("PNG header, 100000 x 100000") << "absurd.png" << picturefiles::pngHeaderOnly({100000, 100000});
+        QTest::newRow("BMP header, 100000 x 100000") << "absurd.bmp" << picturefiles::bmpHeaderOnly({100000, 100000});
+        QTest::newRow("GIF header, 65535 x 65535") << "absurd.gif" << picturefiles::gifHeaderOnly({65535, 65535});
+        QTest::newRow("PNG header, 1 x 2000000000") << "sliver.png" << picturefiles::pngHeaderOnly({1, 2000000000});
+    }
+
+    void absurdHeaderFailsWithoutTakingMemory()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        const QString path = written(name, content);
+        const qint64 peakBefore = peakResidentBytes();
+        QCOMPARE(failureOf(path), QStringLiteral("Loading bitmap failed (%1).").arg(path));
+        QVERIFY2(peakResidentBytes() - peakBefore < (64 << 20), "the failed load took a picture-sized amount of memory");
+    }
+
+    void byteBudgetDecides_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<qint64>("budget");
+        QTest::addColumn<QSize>("expected"); // empty: the load fails
+        const QByteArray png8 = picturefiles::encoded(quadrants({512, 512}), "png");
+        QImage deep = quadrants({512, 256}).convertToFormat(QImage::Format_RGBA64);
+        const QByteArray png16 = picturefiles::encoded(deep, "png");
+        const QByteArray wmp = jxrBytes(quadrants({64, 64}), JxrLayout::Rgb24);
+        const QByteArray jpeg = picturefiles::encoded(quadrants({1024, 768}), "jpeg");
+        QTest::newRow("8-bit PNG at 4 bytes a pixel: fits") << "budget.png" << png8 << qint64(1 << 20) << QSize(512, 512);
+        QTest::newRow("8-bit PNG: one byte short") << "budget.png" << png8 << qint64((1 << 20) - 1) << QSize();
+        QTest::newRow("16-bit PNG at 8 bytes a pixel: fits") << "deep.png" << png16 << qint64(1 << 20) << QSize(512, 256);
+        QTest::newRow("16-bit PNG: one byte short") << "deep.png" << png16 << qint64((1 << 20) - 1) << QSize();
+        QTest::newRow("JPEG XR rows of 192 bytes: fits") << "budget.wmp" << wmp << qint64(192 * 64) << QSize(64, 64);
+        QTest::newRow("JPEG XR: one byte short") << "budget.wmp" << wmp << qint64(192 * 64 - 1) << QSize();
+        QTest::newRow("JPEG: fits at full scale") << "budget.jpg" << jpeg << qint64(1024 * 768 * 4) << QSize(1024, 768);
+        QTest::newRow("JPEG: one byte short, decoded at 7/8") << "budget.jpg" << jpeg << qint64(1024 * 768 * 4 - 1) << QSize(896, 672);
+        QTest::newRow("JPEG: decoded at 2/8") << "budget.jpg" << jpeg << qint64(256 * 1024) << QSize(256, 192);
+        QTest::newRow("JPEG: not even 1/8 fits") << "budget.jpg" << jpeg << qint64(1000) << QSize();
+    }
+
+    void byteBudgetDecides()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QFETCH(qint64, budget);
+        QFETCH(QSize, expected);
+        const QString path = written(name, content);
+        LoadOptions options;
+        options.byteBudget = budget;
+        if (expected.isEmpty()) {
+            QCOMPARE(failureOf(path, options), QStringLiteral("Loading bitmap failed (%1).").arg(path));
+            return;
+        }
+        const QImage picture = loadPicture(path, options);
+        QCOMPARE(picture.size(), expected);
+        expectQuadrants(picture, 12);
+    }
+
+    void qtAllocationLimitIsLeftAsItWas()
+    {
+        const QString path = written(QStringLiteral("limit.png"), picturefiles::encoded(quadrants({16, 8}), "png"));
+        const int before = QImageReader::allocationLimit();
+        QImageReader::setAllocationLimit(77);
+        loadPicture(path);
+        QCOMPARE(QImageReader::allocationLimit(), 77);
+        QImageReader::setAllocationLimit(before);
+    }
+
+    void pixelsComeOutPremultiplied_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QPoint>("at");
+        QTest::addColumn<quint32>("expected");
+        QTest::addColumn<int>("tolerance");
+
+        QImage halfRed(2, 1, QImage::Format_ARGB32);
+        halfRed.setPixel(0, 0, qRgba(255, 0, 0, 128));
+        halfRed.setPixel(1, 0, qRgba(0, 255, 0, 0));
+        const QByteArray png = picturefiles::encoded(halfRed, "png");
+        QTest::newRow("half-transparent PNG pixel") << "half.png" << png << QPoint(0, 0) << 0x80800000u << 0;
+        QTest::newRow("fully transparent PNG pixel is 0") << "half.png" << png << QPoint(1, 0) << 0x00000000u << 0;
+        QTest::newRow("half-transparent TIFF pixel") << "half.tif" << picturefiles::encoded(halfRed, "tiff") << QPoint(0, 0)
+                                                     << 0x80800000u << 0;
+        QTest::newRow("half-transparent icon pixel") << "half.ico" << picturefiles::encoded(halfRed, "ico") << QPoint(0, 0)
+                                                     << 0x80800000u << 0;
+        QTest::newRow("half-transparent JPEG XR pixel") << "half.wmp" << jxrBytes(halfRed, JxrLayout::Bgra32) << QPoint(0, 0)
+                                                        << 0x80800000u << 0;
+
+        const QByteArray rgba16 = picturefiles::png({1, 1}, 16, 6, bytes({0xff, 0xff, 0, 0, 0, 0, 0x80, 0x80}));
+        QTest::newRow("16-bit RGBA PNG") << "rgba16.png" << rgba16 << QPoint(0, 0) << 0x80800000u << 1;
+        const QByteArray greyAlpha = picturefiles::png({1, 1}, 8, 4, bytes({200, 128}));
+        QTest::newRow("grey + alpha PNG") << "grey-alpha.png" << greyAlpha << QPoint(0, 0) << 0x80646464u << 1;
+        const QByteArray grey16 = picturefiles::png({2, 1}, 16, 0, bytes({0x03, 0xe8, 0xff, 0xff}), {}, bytes({0x03, 0xe8}));
+        QTest::newRow("16-bit grey PNG, transparent value") << "grey16.png" << grey16 << QPoint(0, 0) << 0x00000000u << 0;
+        QTest::newRow("16-bit grey PNG, white") << "grey16.png" << grey16 << QPoint(1, 0) << 0xffffffffu << 0;
+        const QByteArray grey8 = picturefiles::png({1, 1}, 8, 0, bytes({77}));
+        QTest::newRow("8-bit grey PNG") << "grey8.png" << grey8 << QPoint(0, 0) << 0xff4d4d4du << 0;
+        const QByteArray palette = picturefiles::png({2, 1}, 8, 3, bytes({0, 1}), bytes({255, 0, 0, 0, 0, 255}), bytes({128}));
+        QTest::newRow("palette PNG, half-transparent entry") << "palette.png" << palette << QPoint(0, 0) << 0x80800000u << 1;
+        QTest::newRow("palette PNG, opaque entry") << "palette.png" << palette << QPoint(1, 0) << 0xff0000ffu << 0;
+        const QByteArray palette2 = picturefiles::png({4, 1}, 2, 3, bytes({0x1b}), bytes({255, 255, 255, 0, 0, 0, 9, 9, 9, 40, 50, 60}));
+        QTest::newRow("2-bit palette PNG") << "palette2.png" << palette2 << QPoint(3, 0) << 0xff28323cu << 0;
+
+        QImage twoColours(2, 1, QImage::Format_Indexed8);
+        twoColours.setColorTable({qRgba(0, 0, 0, 0), qRgb(255, 0, 0)});
+        twoColours.scanLine(0)[0] = 0;
+        twoColours.scanLine(0)[1] = 1;
+        const QByteArray gif = picturefiles::gif({twoColours});
+        QTest::newRow("GIF transparent index") << "transparent.gif" << gif << QPoint(0, 0) << 0x00000000u << 0;
+        QTest::newRow("GIF opaque index") << "transparent.gif" << gif << QPoint(1, 0) << 0xffff0000u << 0;
+    }
+
+    void pixelsComeOutPremultiplied()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QFETCH(QPoint, at);
+        QFETCH(quint32, expected);
+        QFETCH(int, tolerance);
+        QVERIFY(!content.isEmpty());
+        const QImage picture = loadPicture(written(name, content));
+        QCOMPARE(picture.format(), QImage::Format_ARGB32_Premultiplied);
+        const QRgb seen = reinterpret_cast<const quint32*>(picture.constScanLine(at.y()))[at.x()];
+        QVERIFY2(near(seen, expected, tolerance), qPrintable(hex(seen) + QStringLiteral(", expected ") + hex(expected)));
+    }
+
+    void cmykJpegComesOutInColour()
+    {
+        // Adobe's CMYK as Photoshop writes it, inverted: 255 is no ink.
+        const QSize size(32, 16);
+        const QString path = dir_.filePath(QStringLiteral("cmyk.jpg"));
+        QVERIFY(picturefiles::writeJpeg(path, size, JpegColours::AdobeCmyk, [size](int y, uchar* row) {
+            for (int x = 0; x < size.width(); ++x, row += 4) {
+                const QRgb colour = kQuadrant[quadrantAt(x, y, size)];
+                row[0] = uchar(qRed(colour)), row[1] = uchar(qGreen(colour)), row[2] = uchar(qBlue(colour)), row[3] = 255;
+            }
+        }));
+        const QImage picture = loadPicture(path);
+        QCOMPARE(picture.size(), size);
+        expectQuadrants(picture, 12);
+    }
+
+    void orientationTagIsApplied_data()
+    {
+        QTest::addColumn<int>("orientation");
+        QTest::addColumn<Order>("order");
+        QTest::newRow("1 upright") << 1 << Order{0, 1, 2, 3};
+        QTest::newRow("2 mirrored") << 2 << Order{1, 0, 3, 2};
+        QTest::newRow("3 turned 180") << 3 << Order{3, 2, 1, 0};
+        QTest::newRow("4 flipped") << 4 << Order{2, 3, 0, 1};
+        QTest::newRow("5 transposed") << 5 << Order{0, 2, 1, 3};
+        QTest::newRow("6 turned 90 clockwise") << 6 << Order{2, 0, 3, 1};
+        QTest::newRow("7 transversed") << 7 << Order{3, 1, 2, 0};
+        QTest::newRow("8 turned 90 anticlockwise") << 8 << Order{1, 3, 0, 2};
+    }
+
+    void orientationTagIsApplied()
+    {
+        QFETCH(int, orientation);
+        QFETCH(Order, order);
+        const QByteArray jpeg = picturefiles::encoded(quadrants({64, 32}), "jpeg");
+        const QString path = written(QStringLiteral("oriented-%1.jpg").arg(orientation),
+                                     picturefiles::withExifOrientation(jpeg, orientation));
+        const QImage picture = loadPicture(path);
+        QCOMPARE(picture.size(), orientation >= 5 ? QSize(32, 64) : QSize(64, 32));
+        expectQuadrants(picture, 12, order);
+    }
+
+    void oversizeIsScaledToLargestSide_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("largestSide");
+        QTest::addColumn<QSize>("expected");
+        // Long slivers cost little memory but go past the largest side of 16384.
+        QTest::newRow("PNG 32768 x 4") << "wide.png" << picturefiles::encoded(quadrants({32768, 4}), "png") << kLargestPictureSide
+                                       << QSize(16384, 2);
+        QTest::newRow("PNG 4 x 20480") << "tall.png" << picturefiles::encoded(quadrants({4, 20480}), "png") << kLargestPictureSide
+                                       << QSize(3, 16384);
+        QTest::newRow("PNG 16384 x 4, at the limit") << "limit.png" << picturefiles::encoded(quadrants({16384, 4}), "png")
+                                                     << kLargestPictureSide << QSize(16384, 4);
+        QTest::newRow("BMP 40000 x 8, never below a pixel") << "sliver.bmp" << picturefiles::encoded(quadrants({40000, 8}), "bmp")
+                                                            << kLargestPictureSide << QSize(16384, 3);
+        QTest::newRow("JPEG 20000 x 8") << "wide.jpg" << picturefiles::encoded(quadrants({20000, 8}), "jpeg") << kLargestPictureSide
+                                        << QSize(16384, 7);
+        // The same rule with a smaller largest side.
+        const QByteArray png = picturefiles::encoded(quadrants({300, 200}), "png");
+        QTest::newRow("300 x 200 into 150") << "landscape.png" << png << 150 << QSize(150, 100);
+        QTest::newRow("300 x 200 into 299") << "landscape.png" << png << 299 << QSize(299, 199);
+        QTest::newRow("300 x 200 into 300") << "landscape.png" << png << 300 << QSize(300, 200);
+        QTest::newRow("200 x 300 into 150") << "portrait.png" << picturefiles::encoded(quadrants({200, 300}), "png") << 150
+                                            << QSize(100, 150);
+        const QByteArray jpeg = picturefiles::encoded(quadrants({1600, 1200}), "jpeg");
+        QTest::newRow("JPEG 1600 x 1200 into 1000") << "landscape.jpg" << jpeg << 1000 << QSize(1000, 750);
+        QTest::newRow("JPEG 1600 x 1200 into 150") << "landscape.jpg" << jpeg << 150 << QSize(150, 113);
+        QTest::newRow("GIF into 20") << "small.gif" << picturefiles::gif({indexedQuadrants({40, 24})}) << 20 << QSize(20, 12);
+        QTest::newRow("JPEG XR into 20") << "small.wmp" << jxrBytes(quadrants({40, 24}), JxrLayout::Rgb24) << 20 << QSize(20, 12);
+    }
+
+    void oversizeIsScaledToLargestSide()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QFETCH(int, largestSide);
+        QFETCH(QSize, expected);
+        LoadOptions options;
+        options.largestSide = largestSide;
+        const QImage picture = loadPicture(written(name, content), options);
+        QCOMPARE(picture.size(), expected);
+        if (expected.height() >= 8 && expected.width() >= 8)
+            expectQuadrants(picture, 12);
+        else
+            QCOMPARE(picture.format(), QImage::Format_ARGB32_Premultiplied);
+    }
+
+    void reducedForTarget_data()
+    {
+        QTest::addColumn<QSize>("stored");
+        QTest::addColumn<int>("orientation");
+        QTest::addColumn<int>("target");
+        QTest::addColumn<int>("largestSide");
+        QTest::addColumn<QSize>("expected");
+        QTest::newRow("4000 x 3000 for 333: 1/8") << QSize(4000, 3000) << 1 << 333 << kLargestPictureSide << QSize(500, 375);
+        QTest::newRow("4000 x 3000 for 500: 1/8 exactly") << QSize(4000, 3000) << 1 << 500 << kLargestPictureSide << QSize(500, 375);
+        QTest::newRow("4000 x 3000 for 501: 1/4") << QSize(4000, 3000) << 1 << 501 << kLargestPictureSide << QSize(1000, 750);
+        QTest::newRow("4000 x 3000 for 1500: 1/2") << QSize(4000, 3000) << 1 << 1500 << kLargestPictureSide << QSize(2000, 1500);
+        QTest::newRow("4000 x 3000 for 2500: full") << QSize(4000, 3000) << 1 << 2500 << kLargestPictureSide << QSize(4000, 3000);
+        QTest::newRow("4001 x 3001 for 333: 1/8 rounded down") << QSize(4001, 3001) << 1 << 333 << kLargestPictureSide
+                                                              << QSize(500, 375);
+        QTest::newRow("3000 x 4000 for 333") << QSize(3000, 4000) << 1 << 333 << kLargestPictureSide << QSize(375, 500);
+        QTest::newRow("stored 4000 x 3000 turned 90") << QSize(4000, 3000) << 6 << 333 << kLargestPictureSide << QSize(375, 500);
+        QTest::newRow("stored 4000 x 3000 turned 270") << QSize(4000, 3000) << 8 << 1500 << kLargestPictureSide << QSize(1500, 2000);
+        QTest::newRow("300 x 200 for 333: as it is") << QSize(300, 200) << 1 << 333 << kLargestPictureSide << QSize(300, 200);
+        QTest::newRow("2000 x 40 for 333: 1/4") << QSize(2000, 40) << 1 << 333 << kLargestPictureSide << QSize(500, 10);
+        QTest::newRow("largest side 1000 still allows 1/8") << QSize(4000, 3000) << 1 << 333 << 1000 << QSize(500, 375);
+        QTest::newRow("largest side 400 wins over 1/8") << QSize(4000, 3000) << 1 << 333 << 400 << QSize(400, 300);
+    }
+
+    void reducedForTarget()
+    {
+        QFETCH(QSize, stored);
+        QFETCH(int, orientation);
+        QFETCH(int, target);
+        QFETCH(int, largestSide);
+        QFETCH(QSize, expected);
+        const QString plain = jpegFile(QStringLiteral("reduce.jpg"), stored);
+        const QString path = written(QStringLiteral("reduce-oriented.jpg"),
+                                     picturefiles::withExifOrientation(picturefiles::readFile(plain), orientation));
+        LoadOptions options;
+        options.reduceForTarget = target;
+        options.largestSide = largestSide;
+        const QImage picture = loadPicture(path, options);
+        QCOMPARE(picture.size(), expected);
+        const int longer = qMax(picture.width(), picture.height());
+        QVERIFY(longer >= std::min({target, largestSide, qMax(stored.width(), stored.height())}));
+        const Order turned90 = {2, 0, 3, 1};
+        const Order turned270 = {1, 3, 0, 2};
+        expectQuadrants(picture, 12, orientation == 6 ? turned90 : orientation == 8 ? turned270 : kUpright);
+    }
+
+    void otherFormatsAreNotReducedForTarget()
+    {
+        LoadOptions options;
+        options.reduceForTarget = 100;
+        const QImage picture = loadPicture(written(QStringLiteral("full.png"), picturefiles::encoded(quadrants({800, 600}), "png")), options);
+        QCOMPARE(picture.size(), QSize(800, 600));
+    }
+
+    void hundredMegapixelJpegLoads()
+    {
+        // Beyond Qt's default 128 MB decoding limit; written row by row, so only the load takes memory.
+        const QString path = jpegFile(QStringLiteral("100-megapixels.jpg"), QSize(12000, 8400));
+        const QImage full = loadPicture(path);
+        QCOMPARE(full.size(), QSize(12000, 8400));
+        expectQuadrants(full, 12);
+
+        LoadOptions converter;
+        converter.reduceForTarget = 333;
+        const QImage reduced = loadPicture(path, converter);
+        QCOMPARE(reduced.size(), QSize(1500, 1050));
+        expectQuadrants(reduced, 12);
+    }
+
+    void gifGivesItsFirstFrame()
+    {
+        QImage first = indexedQuadrants({40, 24});
+        QImage second = first;
+        second.fill(3);
+        const QImage picture = loadPicture(written(QStringLiteral("animated.gif"), picturefiles::gif({first, second})));
+        QCOMPARE(picture.size(), QSize(40, 24));
+        expectQuadrants(picture, 0);
+    }
+
+    void iconGivesItsLargestPicture_data()
+    {
+        QTest::addColumn<QList<QSize>>("sizes");
+        QTest::addColumn<QSize>("expected");
+        QTest::newRow("largest last") << QList<QSize>{{16, 16}, {32, 32}, {48, 40}} << QSize(48, 40);
+        QTest::newRow("largest first") << QList<QSize>{{64, 48}, {16, 16}} << QSize(64, 48);
+        QTest::newRow("largest between") << QList<QSize>{{16, 16}, {256, 256}, {32, 32}} << QSize(256, 256);
+    }
+
+    void iconGivesItsLargestPicture()
+    {
+        QFETCH(QList<QSize>, sizes);
+        QFETCH(QSize, expected);
+        QList<QImage> pictures;
+        for (const QSize& size : sizes) {
+            // Only the expected picture shows the quadrants; the others are plain black.
+            QImage picture = quadrants(size);
+            if (size != expected)
+                picture.fill(Qt::black);
+            pictures.append(picture);
+        }
+        const QImage picture = loadPicture(written(QStringLiteral("several.ico"), picturefiles::icon(pictures)));
+        QCOMPARE(picture.size(), expected);
+        expectQuadrants(picture, 0);
+    }
+
+    void jpegXrRoundTrip_data()
+    {
+        QTest::addColumn<JxrLayout>("layout");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("24-bit RGB") << JxrLayout::Rgb24 << QSize(37, 21);
+        QTest::newRow("32-bit BGRA") << JxrLayout::Bgra32 << QSize(37, 21);
+        QTest::newRow("8-bit grey") << JxrLayout::Gray8 << QSize(37, 21);
+        QTest::newRow("24-bit RGB, one pixel") << JxrLayout::Rgb24 << QSize(1, 1);
+        QTest::newRow("24-bit RGB, 16-line bands exactly") << JxrLayout::Rgb24 << QSize(48, 32);
+    }
+
+    void jpegXrRoundTrip()
+    {
+        QFETCH(JxrLayout, layout);
+        QFETCH(QSize, size);
+        // Every pixel different, alpha included.
+        QImage source(size, QImage::Format_ARGB32);
+        for (int y = 0; y < size.height(); ++y) {
+            for (int x = 0; x < size.width(); ++x)
+                source.setPixel(x, y, qRgba(x * 7 % 256, y * 12 % 256, (x + y) * 5 % 256, 255 - (x * y) % 200));
+        }
+        const QImage picture = loadPicture(written(QStringLiteral("round-trip.wmp"), jxrBytes(source, layout)));
+        QCOMPARE(picture.size(), size);
+        QCOMPARE(picture.format(), QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < size.height(); ++y) {
+            for (int x = 0; x < size.width(); ++x) {
+                const QRgb in = source.pixel(x, y);
+                const QRgb expected = layout == JxrLayout::Bgra32 ? qPremultiply(in)
+                    : layout == JxrLayout::Gray8                  ? qRgb(qGray(in), qGray(in), qGray(in))
+                                                                  : (in | 0xff000000u);
+                const QRgb seen = picture.pixel(x, y);
+                QVERIFY2(seen == expected, qPrintable(QStringLiteral("(%1, %2): %3, expected %4").arg(x).arg(y).arg(hex(seen), hex(expected))));
+            }
+        }
+    }
+
+    void damagedJpegXrFailsCleanly_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QImage source(37, 21, QImage::Format_ARGB32);
+        for (int y = 0; y < 21; ++y) {
+            for (int x = 0; x < 37; ++x)
+                source.setPixel(x, y, qRgba(x * 7, y * 12, (x + y) * 3, 255 - x * y % 256));
+        }
+        for (const JxrLayout layout : {JxrLayout::Rgb24, JxrLayout::Bgra32}) {
+            const QByteArray whole = jxrBytes(source, layout);
+            const QString kind = layout == JxrLayout::Rgb24 ? QStringLiteral("RGB") : QStringLiteral("BGRA");
+            for (const qsizetype length : {qsizetype(8), qsizetype(40), qsizetype(200), whole.size() / 2, whole.size() - 1})
+                QTest::addRow("%s cut to %d bytes", qPrintable(kind), int(length)) << whole.left(length);
+            // Damage in the header and in the coded pixels; some of these crash or stop libjxr.
+            QRandomGenerator random(20240611);
+            for (int i = 0; i < 40; ++i) {
+                QByteArray damaged = whole;
+                const int at = i < 10 ? int(random.bounded(200)) : int(random.bounded(int(whole.size())));
+                damaged[at] = char(random.bounded(256));
+                damaged[at + 1 < damaged.size() ? at + 1 : at] = char(random.bounded(256));
+                QTest::addRow("%s damaged at byte %d (%d)", qPrintable(kind), at, i) << damaged;
+            }
+        }
+    }
+
+    void damagedJpegXrFailsCleanly()
+    {
+        QFETCH(QByteArray, content);
+        const QString path = written(QStringLiteral("damaged.wmp"), content);
+        try {
+            // Damage the decoder does not notice gives a picture of garbage, which is fine.
+            const QImage picture = loadPicture(path);
+            QCOMPARE(picture.format(), QImage::Format_ARGB32_Premultiplied);
+            QVERIFY(!picture.isNull());
+        } catch (const Error& error) {
+            QCOMPARE(error.message(), QStringLiteral("Loading bitmap failed (%1).").arg(path));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(LoaderTest)
+#include "test_loader.moc"
