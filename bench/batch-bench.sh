@@ -1,0 +1,151 @@
+#!/usr/bin/env bash
+# Times quillmark-convert on a folder of photos: --jobs 2 against a sequential --jobs 1 run, for
+# pictures (the desktop program's JPEG) and for text rows, and photos per second against jp2a
+# over the same folder.
+#
+#   bench/batch-bench.sh [--runs N] [--photos N] [BUILD_DIR]   (BUILD_DIR default: build-bench, Release)
+#
+# The photos (2 to 12 MP JPEGs: the bundled astronaut scaled up and blended with plasma, and
+# plasma alone, with grain) are made once with ImageMagick and kept in BUILD_DIR/batch-bench-photos.
+# jp2a is installed here when missing; only this comparison needs it.
+set -euo pipefail
+
+repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+runs=3
+count=50
+build="$repo/build-bench"
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --runs) runs="$2"; shift 2 ;;
+    --photos) count="$2"; shift 2 ;;
+    -h|--help) sed -n '2,10p' "$0"; exit 0 ;;
+    *) build="$1"; shift ;;
+  esac
+done
+
+install_missing() {
+  local missing=() package
+  for package in "$@"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  echo "installing ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get update -qq
+  $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+}
+install_missing jp2a imagemagick
+
+converter="$build/src/cli/quillmark-convert"
+if [ ! -x "$converter" ]; then
+  cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build "$build" --target quillmark-convert
+fi
+
+# --- the photos -------------------------------------------------------------------------------
+photos="$build/batch-bench-photos"
+mkdir -p "$photos"
+bases="$photos/.bases"
+mkdir -p "$bases"
+# Two 12 MP sources; every photo is a scaled, varied copy of one of them (quicker than making 50).
+if [ ! -s "$bases/astronaut.png" ]; then
+  echo "making the source pictures"
+  convert "$repo/resources/photos/astronaut.png" -resize "4243x2828^" -gravity center -extent 4243x2828 \
+    \( -size 1060x707 -seed 11 plasma:grey35-grey65 -resize '4243x2828!' -colorspace Gray \) \
+    -compose overlay -composite -seed 11 -attenuate 0.3 +noise Gaussian "$bases/astronaut.png.tmp.png"
+  mv "$bases/astronaut.png.tmp.png" "$bases/astronaut.png"
+fi
+if [ ! -s "$bases/plasma.png" ]; then
+  convert -size 1060x707 -seed 12 plasma:fractal -resize '4243x2828!' -seed 12 -attenuate 0.3 +noise Gaussian \
+    "$bases/plasma.png.tmp.png"
+  mv "$bases/plasma.png.tmp.png" "$bases/plasma.png"
+fi
+
+# 2, 4, 6, 8, 10 and 12 MP at 3:2, landscape and portrait in turn.
+sizes=(1732x1155 2449x1633 3000x2000 3464x2309 3873x2582 4243x2828)
+make_photo() { # index
+  local i=$1 name size source variation
+  name=$(printf 'photo%02d.jpg' "$i")
+  [ -s "$photos/$name" ] && return 0
+  size=${sizes[$((i % ${#sizes[@]}))]}
+  source="$bases/astronaut.png"
+  [ $((i % 2)) -eq 1 ] && source="$bases/plasma.png"
+  variation=()
+  [ $((i % 4)) -ge 2 ] && variation+=(-flop)
+  [ $((i % 3)) -eq 0 ] && variation+=(-modulate "$((90 + i))")
+  if [ $((i % 5)) -eq 4 ]; then # portrait
+    size="${size#*x}x${size%x*}"
+    variation+=(-rotate 90)
+  fi
+  convert "$source" "${variation[@]}" -resize "${size}!" -quality 90 "$photos/$name.tmp.jpg"
+  mv "$photos/$name.tmp.jpg" "$photos/$name"
+}
+missing=0
+for ((i = 0; i < count; i++)); do
+  [ -s "$photos/$(printf 'photo%02d.jpg' "$i")" ] || missing=$((missing + 1))
+done
+if [ "$missing" -gt 0 ]; then
+  echo "making $missing photos in $photos"
+  export -f make_photo
+  export photos bases
+  export sizes_list="${sizes[*]}"
+  for ((i = 0; i < count; i++)); do echo "$i"; done |
+    xargs -P 2 -I{} bash -c 'sizes=($sizes_list); make_photo {}'
+fi
+list=()
+for ((i = 0; i < count; i++)); do list+=("$photos/$(printf 'photo%02d.jpg' "$i")"); done
+megapixels=$(identify -format '%w %h\n' "${list[@]}" | awk '{ s += $1 * $2 } END { printf "%.1f", s / 1e6 }')
+
+# --- timing -----------------------------------------------------------------------------------
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cat "${list[@]}" >/dev/null # the same warm file cache for every run
+
+now() { date +%s.%N; }
+# The median of `runs` timed runs of a command, in seconds; `prepare` runs untimed before each.
+median_seconds() { # prepare command...
+  local prepare=$1 times=() start stop
+  shift
+  for ((run = 0; run < runs; run++)); do
+    eval "$prepare"
+    start=$(now)
+    "$@" >/dev/null 2>"$work/stderr" || { echo "failed: $*" >&2; cat "$work/stderr" >&2; exit 1; }
+    stop=$(now)
+    times+=("$(awk -v a="$start" -v b="$stop" 'BEGIN { print b - a }')")
+  done
+  printf '%s\n' "${times[@]}" | sort -g | awk '{ t[NR] = $1 } END { m = (NR % 2) ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2; print m }'
+}
+
+convert_folder() { # jobs format
+  "$converter" --jobs "$1" --output-dir "$work/out" --format "$2" "${list[@]}"
+}
+jp2a_all() { jp2a --width=333 "${list[@]}"; }
+jp2a_two() { printf '%s\0' "${list[@]}" | xargs -0 -P 2 -n $(((count + 1) / 2)) jp2a --width=333; }
+
+fresh='rm -rf "$work/out"'
+echo
+echo "$count photos, $megapixels MP in all, $runs runs each (median), $(nproc) cores"
+picture1=$(median_seconds "$fresh" convert_folder 1 jpg)
+picture2=$(median_seconds "$fresh" convert_folder 2 jpg)
+text1=$(median_seconds "$fresh" convert_folder 1 txt)
+text2=$(median_seconds "$fresh" convert_folder 2 txt)
+jp2a1=$(median_seconds ":" jp2a_all)
+jp2a2=$(median_seconds ":" jp2a_two)
+
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { print a / b }'; }
+row() { # what seconds
+  printf '  %-52s %7.2f s  %6.1f photos/s\n' "$1" "$2" "$(ratio "$count" "$2")"
+}
+row "quillmark-convert --format jpg --jobs 1" "$picture1"
+row "quillmark-convert --format jpg --jobs 2" "$picture2"
+row "quillmark-convert --format txt --jobs 1" "$text1"
+row "quillmark-convert --format txt --jobs 2" "$text2"
+row "jp2a --width=333, one process" "$jp2a1"
+row "jp2a --width=333, two processes" "$jp2a2"
+echo
+printf '  --jobs 2 against --jobs 1, pictures:   %.2fx   (goal >= 1.8x on two cores)\n' "$(ratio "$picture1" "$picture2")"
+printf '  --jobs 2 against --jobs 1, text rows:  %.2fx\n' "$(ratio "$text1" "$text2")"
+printf '  text rows against jp2a, one core each: %.2fx the photos per second\n' "$(ratio "$jp2a1" "$text1")"
+printf '  text rows against jp2a, two cores:     %.2fx the photos per second\n' "$(ratio "$jp2a2" "$text2")"
