@@ -94,6 +94,17 @@ void expectQuadrants(const QImage& picture, int tolerance, const Order& order = 
     }
 }
 
+// Loads a picture that must load; the loader's error becomes a test failure showing its message.
+QImage loaded(const QString& path, const LoadOptions& options = {})
+{
+    try {
+        return loadPicture(path, options);
+    } catch (const Error& error) {
+        QTest::qFail(qPrintable(error.message()), __FILE__, __LINE__);
+    }
+    return {};
+}
+
 // The message loadPicture throws, or an empty text when it returns.
 QString failureOf(const QString& path, const LoadOptions& options = {})
 {
@@ -130,15 +141,22 @@ QByteArray bytes(std::initializer_list<int> values)
     return out;
 }
 
+// A JPEG XR test picture with every pixel different, alpha included.
+QImage jxrSample()
+{
+    QImage source(37, 21, QImage::Format_ARGB32);
+    for (int y = 0; y < 21; ++y) {
+        for (int x = 0; x < 37; ++x)
+            source.setPixel(x, y, qRgba(x * 7, y * 12, (x + y) * 3, 255 - x * y % 256));
+    }
+    return source;
+}
+
 } // namespace
 
 class LoaderTest : public QObject {
     Q_OBJECT
 
-public:
-    LoaderTest() { QVERIFY(dir_.isValid()); }
-
-private:
     QTemporaryDir dir_;
 
     QString written(const QString& name, const QByteArray& content)
@@ -166,6 +184,8 @@ private:
     }
 
 private slots:
+    void initTestCase() { QVERIFY(dir_.isValid()); }
+
     void everyExtensionLoads_data()
     {
         QTest::addColumn<QString>("name");
@@ -204,7 +224,7 @@ private slots:
         QFETCH(int, tolerance);
         QVERIFY(!content.isEmpty());
         QVERIFY(hasDecoderFor(name));
-        const QImage picture = loadPicture(written(name, content));
+        const QImage picture = loaded(written(name, content));
         QCOMPARE(picture.size(), QSize(40, 24));
         expectQuadrants(picture, tolerance);
     }
@@ -353,7 +373,7 @@ private slots:
             QCOMPARE(failureOf(path, options), QStringLiteral("Loading bitmap failed (%1).").arg(path));
             return;
         }
-        const QImage picture = loadPicture(path, options);
+        const QImage picture = loaded(path, options);
         QCOMPARE(picture.size(), expected);
         expectQuadrants(picture, 12);
     }
@@ -363,7 +383,7 @@ private slots:
         const QString path = written(QStringLiteral("limit.png"), picturefiles::encoded(quadrants({16, 8}), "png"));
         const int before = QImageReader::allocationLimit();
         QImageReader::setAllocationLimit(77);
-        loadPicture(path);
+        loaded(path);
         QCOMPARE(QImageReader::allocationLimit(), 77);
         QImageReader::setAllocationLimit(before);
     }
@@ -421,7 +441,7 @@ private slots:
         QFETCH(quint32, expected);
         QFETCH(int, tolerance);
         QVERIFY(!content.isEmpty());
-        const QImage picture = loadPicture(written(name, content));
+        const QImage picture = loaded(written(name, content));
         QCOMPARE(picture.format(), QImage::Format_ARGB32_Premultiplied);
         const QRgb seen = reinterpret_cast<const quint32*>(picture.constScanLine(at.y()))[at.x()];
         QVERIFY2(near(seen, expected, tolerance), qPrintable(hex(seen) + QStringLiteral(", expected ") + hex(expected)));
@@ -438,7 +458,7 @@ private slots:
                 row[0] = uchar(qRed(colour)), row[1] = uchar(qGreen(colour)), row[2] = uchar(qBlue(colour)), row[3] = 255;
             }
         }));
-        const QImage picture = loadPicture(path);
+        const QImage picture = loaded(path);
         QCOMPARE(picture.size(), size);
         expectQuadrants(picture, 12);
     }
@@ -464,7 +484,7 @@ private slots:
         const QByteArray jpeg = picturefiles::encoded(quadrants({64, 32}), "jpeg");
         const QString path = written(QStringLiteral("oriented-%1.jpg").arg(orientation),
                                      picturefiles::withExifOrientation(jpeg, orientation));
-        const QImage picture = loadPicture(path);
+        const QImage picture = loaded(path);
         QCOMPARE(picture.size(), orientation >= 5 ? QSize(32, 64) : QSize(64, 32));
         expectQuadrants(picture, 12, order);
     }
@@ -508,7 +528,7 @@ private slots:
         QFETCH(QSize, expected);
         LoadOptions options;
         options.largestSide = largestSide;
-        const QImage picture = loadPicture(written(name, content), options);
+        const QImage picture = loaded(written(name, content), options);
         QCOMPARE(picture.size(), expected);
         if (expected.height() >= 8 && expected.width() >= 8)
             expectQuadrants(picture, 12);
@@ -552,7 +572,7 @@ private slots:
         LoadOptions options;
         options.reduceForTarget = target;
         options.largestSide = largestSide;
-        const QImage picture = loadPicture(path, options);
+        const QImage picture = loaded(path, options);
         QCOMPARE(picture.size(), expected);
         const int longer = qMax(picture.width(), picture.height());
         QVERIFY(longer >= std::min({target, largestSide, qMax(stored.width(), stored.height())}));
@@ -565,7 +585,7 @@ private slots:
     {
         LoadOptions options;
         options.reduceForTarget = 100;
-        const QImage picture = loadPicture(written(QStringLiteral("full.png"), picturefiles::encoded(quadrants({800, 600}), "png")), options);
+        const QImage picture = loaded(written(QStringLiteral("full.png"), picturefiles::encoded(quadrants({800, 600}), "png")), options);
         QCOMPARE(picture.size(), QSize(800, 600));
     }
 
@@ -573,13 +593,13 @@ private slots:
     {
         // Beyond Qt's default 128 MB decoding limit; written row by row, so only the load takes memory.
         const QString path = jpegFile(QStringLiteral("100-megapixels.jpg"), QSize(12000, 8400));
-        const QImage full = loadPicture(path);
+        const QImage full = loaded(path);
         QCOMPARE(full.size(), QSize(12000, 8400));
         expectQuadrants(full, 12);
 
         LoadOptions converter;
         converter.reduceForTarget = 333;
-        const QImage reduced = loadPicture(path, converter);
+        const QImage reduced = loaded(path, converter);
         QCOMPARE(reduced.size(), QSize(1500, 1050));
         expectQuadrants(reduced, 12);
     }
@@ -589,7 +609,7 @@ private slots:
         QImage first = indexedQuadrants({40, 24});
         QImage second = first;
         second.fill(3);
-        const QImage picture = loadPicture(written(QStringLiteral("animated.gif"), picturefiles::gif({first, second})));
+        const QImage picture = loaded(written(QStringLiteral("animated.gif"), picturefiles::gif({first, second})));
         QCOMPARE(picture.size(), QSize(40, 24));
         expectQuadrants(picture, 0);
     }
@@ -615,7 +635,7 @@ private slots:
                 picture.fill(Qt::black);
             pictures.append(picture);
         }
-        const QImage picture = loadPicture(written(QStringLiteral("several.ico"), picturefiles::icon(pictures)));
+        const QImage picture = loaded(written(QStringLiteral("several.ico"), picturefiles::icon(pictures)));
         QCOMPARE(picture.size(), expected);
         expectQuadrants(picture, 0);
     }
@@ -641,7 +661,7 @@ private slots:
             for (int x = 0; x < size.width(); ++x)
                 source.setPixel(x, y, qRgba(x * 7 % 256, y * 12 % 256, (x + y) * 5 % 256, 255 - (x * y) % 200));
         }
-        const QImage picture = loadPicture(written(QStringLiteral("round-trip.wmp"), jxrBytes(source, layout)));
+        const QImage picture = loaded(written(QStringLiteral("round-trip.wmp"), jxrBytes(source, layout)));
         QCOMPARE(picture.size(), size);
         QCOMPARE(picture.format(), QImage::Format_ARGB32_Premultiplied);
         for (int y = 0; y < size.height(); ++y) {
@@ -656,27 +676,39 @@ private slots:
         }
     }
 
+    void truncatedJpegXrFails_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        for (const JxrLayout layout : {JxrLayout::Rgb24, JxrLayout::Bgra32}) {
+            const QByteArray whole = jxrBytes(jxrSample(), layout);
+            const char* kind = layout == JxrLayout::Rgb24 ? "RGB" : "BGRA";
+            for (const qsizetype length : {qsizetype(8), qsizetype(40), qsizetype(200), whole.size() / 2, whole.size() - 1})
+                QTest::addRow("%s cut to %d of %d bytes", kind, int(length), int(whole.size())) << whole.left(length);
+        }
+    }
+
+    void truncatedJpegXrFails()
+    {
+        QFETCH(QByteArray, content);
+        const QString path = written(QStringLiteral("truncated.wmp"), content);
+        QCOMPARE(failureOf(path), QStringLiteral("Loading bitmap failed (%1).").arg(path));
+    }
+
     void damagedJpegXrFailsCleanly_data()
     {
         QTest::addColumn<QByteArray>("content");
-        QImage source(37, 21, QImage::Format_ARGB32);
-        for (int y = 0; y < 21; ++y) {
-            for (int x = 0; x < 37; ++x)
-                source.setPixel(x, y, qRgba(x * 7, y * 12, (x + y) * 3, 255 - x * y % 256));
-        }
         for (const JxrLayout layout : {JxrLayout::Rgb24, JxrLayout::Bgra32}) {
-            const QByteArray whole = jxrBytes(source, layout);
-            const QString kind = layout == JxrLayout::Rgb24 ? QStringLiteral("RGB") : QStringLiteral("BGRA");
-            for (const qsizetype length : {qsizetype(8), qsizetype(40), qsizetype(200), whole.size() / 2, whole.size() - 1})
-                QTest::addRow("%s cut to %d bytes", qPrintable(kind), int(length)) << whole.left(length);
-            // Damage in the header and in the coded pixels; some of these crash or stop libjxr.
+            const QByteArray whole = jxrBytes(jxrSample(), layout);
+            const char* kind = layout == JxrLayout::Rgb24 ? "RGB" : "BGRA";
+            // Damage in the header and in the coded pixels; in this process some of these would
+            // crash libjxr, fail its assertions or keep it looping.
             QRandomGenerator random(20240611);
             for (int i = 0; i < 40; ++i) {
                 QByteArray damaged = whole;
-                const int at = i < 10 ? int(random.bounded(200)) : int(random.bounded(int(whole.size())));
+                const int at = i < 10 ? int(random.bounded(200)) : int(random.bounded(int(whole.size()) - 1));
                 damaged[at] = char(random.bounded(256));
-                damaged[at + 1 < damaged.size() ? at + 1 : at] = char(random.bounded(256));
-                QTest::addRow("%s damaged at byte %d (%d)", qPrintable(kind), at, i) << damaged;
+                damaged[at + 1] = char(random.bounded(256));
+                QTest::addRow("%s damaged at byte %d (%d)", kind, at, i) << damaged;
             }
         }
     }
@@ -686,10 +718,11 @@ private slots:
         QFETCH(QByteArray, content);
         const QString path = written(QStringLiteral("damaged.wmp"), content);
         try {
-            // Damage the decoder does not notice gives a picture of garbage, which is fine.
+            // Damage the decoder does not notice gives a picture of garbage (of whatever size a
+            // damaged header says), which is fine.
             const QImage picture = loadPicture(path);
-            QCOMPARE(picture.format(), QImage::Format_ARGB32_Premultiplied);
             QVERIFY(!picture.isNull());
+            QCOMPARE(picture.format(), QImage::Format_ARGB32_Premultiplied);
         } catch (const Error& error) {
             QCOMPARE(error.message(), QStringLiteral("Loading bitmap failed (%1).").arg(path));
         }
