@@ -1,7 +1,8 @@
 // bench_render: times the glyph-tile drawing of a full 333 x 333 grid against per-cell
 // QPainter::drawText, for the text-only and the colour-text model, and the light pass over a
-// 24 MP picture against a plain copy. Prints medians and ratios, and how many pixels the
-// atlas pictures differ from the drawText references (0 expected).
+// 24 MP picture against a plain copy. Prints medians of wall time and of the thread's CPU time
+// (what the work costs when other jobs share the cores), ratios, and how many pixels the atlas
+// pictures differ from the drawText references (0 expected).
 //
 //   bench_render [--runs N] [PHOTO]     PHOTO: at least 333 x 333, square for a full grid
 #include "BenchSupport.h"
@@ -21,18 +22,22 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QRandomGenerator>
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <malloc.h>
 #include <vector>
 
-using bench::medianMs;
+using bench::medianTimes;
+using bench::Times;
 using bench::printRow;
 
 namespace {
 
 constexpr int kLight = 50; // the converter's default light
 const QRectF kBox(0, 0, quill::GlyphAtlas::kBoxSize, quill::GlyphAtlas::kBoxSize);
+std::array<int, 256> kInk; // filled in main, once the fonts can be used
 
 // The reference path: one QPainter::drawText per cell, as the atlas replaces it.
 template <typename CellText>
@@ -58,16 +63,36 @@ auto releaseMemory(Art& art)
     };
 }
 
+// How many pixels each character's tile blends: the drawing time follows it, so models whose
+// characters differ are compared per inked pixel too.
+std::array<int, 256> inkPerCharacter()
+{
+    std::array<int, 256> ink{};
+    quill::GlyphAtlas atlas(quill::drawingFont());
+    for (int character = 0; character < 256; ++character) {
+        QImage probe(3 * quill::GlyphAtlas::kBoxSize, 3 * quill::GlyphAtlas::kBoxSize, QImage::Format_ARGB32_Premultiplied);
+        probe.fill(Qt::transparent);
+        atlas.draw(probe, quill::GlyphAtlas::kBoxSize, quill::GlyphAtlas::kBoxSize, uchar(character), 0xFFFFFFFFu);
+        for (int y = 0; y < probe.height(); ++y) {
+            const auto* line = reinterpret_cast<const quint32*>(probe.constScanLine(y));
+            ink[character] += int(std::count_if(line, line + probe.width(), [](quint32 pixel) { return pixel != 0; }));
+        }
+    }
+    return ink;
+}
+
 struct ModelTimes {
-    double total = 0; // the engine's whole rendering call
-    double loop = 0;  // the drawing loop alone, atlas warm, on a prepared canvas
-    double reference = 0;
+    Times total; // the engine's whole rendering call
+    Times loop;  // the drawing loop alone, atlas warm, on a prepared canvas
+    Times reference;
+    double inkPerCell = 0; // blended pixels per cell
 };
 
 void printComparison(const ModelTimes& t, long long differing, long long differingTotal)
 {
-    std::printf("  drawText / atlas loop:  %6.1fx    drawText / whole rendering: %6.1fx\n", t.reference / t.loop,
-                t.reference / t.total);
+    std::printf("  drawText / atlas loop:  %6.1fx (CPU %.1fx)    drawText / whole rendering: %6.1fx (CPU %.1fx)\n",
+                t.reference.wall / t.loop.wall, t.reference.cpu / t.loop.cpu, t.reference.wall / t.total.wall,
+                t.reference.cpu / t.total.cpu);
     std::printf("  differing pixels, atlas loop vs drawText: %lld; whole rendering vs drawText: %lld\n", differing,
                 differingTotal);
 }
@@ -79,12 +104,12 @@ ModelTimes benchTextOnly(const QImage& lit, int runs)
                 canvas.plan.rowCount, canvas.plan.canvasWidth, canvas.plan.canvasHeight, kLight);
     ModelTimes t;
     quill::TextOnlyArt whole;
-    t.total = medianMs(runs, [&] { whole = quill::renderTextOnly(lit); });
+    t.total = medianTimes(runs, [&] { whole = quill::renderTextOnly(lit); });
     printRow("renderTextOnly (reduce, canvas, logo, atlas, draw, text)", t.total);
     printRow("  the same in fresh memory, as a new process has it",
-             medianMs(runs, releaseMemory(whole), [&] { whole = quill::renderTextOnly(lit); }));
+             medianTimes(runs, releaseMemory(whole), [&] { whole = quill::renderTextOnly(lit); }));
 
-    const double atlasBuild = medianMs(runs, [&] {
+    const Times atlasBuild = medianTimes(runs, [&] {
         quill::GlyphAtlas fresh(quill::drawingFont());
         QImage scratch(quill::GlyphAtlas::kBoxSize, quill::GlyphAtlas::kBoxSize, QImage::Format_ARGB32_Premultiplied);
         for (int value = 0; value < 256; value += 3)
@@ -94,7 +119,7 @@ ModelTimes benchTextOnly(const QImage& lit, int runs)
 
     quill::GlyphAtlas atlas(quill::drawingFont());
     QImage atlasArt;
-    t.loop = medianMs(
+    t.loop = medianTimes(
         runs, [&] { atlasArt = canvas.art.copy(); },
         [&] {
             quill::forEachCell(canvas, [&](quint32 pixel, int x, int y, bool) {
@@ -102,9 +127,14 @@ ModelTimes benchTextOnly(const QImage& lit, int runs)
             });
         });
     printRow("atlas drawing loop alone (warm atlas)", t.loop);
+    long long inked = 0;
+    quill::forEachCell(canvas, [&](quint32 pixel, int, int, bool) {
+        inked += kInk[uchar(quill::CharacterRamp(quint8(pixel >> 16)))];
+    });
+    t.inkPerCell = double(inked) / (qint64(canvas.plan.rowCount) * canvas.plan.columnCount);
 
     QImage reference;
-    t.reference = medianMs(
+    t.reference = medianTimes(
         runs, [&] { reference = canvas.art.copy(); }, [&] {
             drawTextReference(reference, canvas, [](QPainter&, quint32 pixel, bool) {
                 return quill::CharacterRamp(quint8(pixel >> 16));
@@ -125,14 +155,14 @@ ModelTimes benchColourText(const QImage& photo, int runs)
                 (long long)prepared.size());
     ModelTimes t;
     quill::ColourTextArt whole;
-    t.total = medianMs(runs, [&] { whole = quill::renderColourText(photo, prepared); });
+    t.total = medianTimes(runs, [&] { whole = quill::renderColourText(photo, prepared); });
     printRow("renderColourText (reduce, canvas, logo, atlas, draw)", t.total);
     printRow("  the same in fresh memory, as a new process has it",
-             medianMs(runs, releaseMemory(whole), [&] { whole = quill::renderColourText(photo, prepared); }));
+             medianTimes(runs, releaseMemory(whole), [&] { whole = quill::renderColourText(photo, prepared); }));
 
     quill::GlyphAtlas atlas(quill::drawingFont());
     QImage atlasArt;
-    t.loop = medianMs(
+    t.loop = medianTimes(
         runs, [&] { atlasArt = canvas.art.copy(); },
         [&] {
             quill::ColourTextCursor cursor(prepared);
@@ -141,9 +171,13 @@ ModelTimes benchColourText(const QImage& photo, int runs)
             });
         });
     printRow("atlas drawing loop alone (warm atlas)", t.loop);
+    long long inked = 0;
+    quill::ColourTextCursor inkCursor(prepared);
+    quill::forEachCell(canvas, [&](quint32, int, int, bool lastInRow) { inked += kInk[uchar(inkCursor.next(lastInRow))]; });
+    t.inkPerCell = double(inked) / (qint64(canvas.plan.rowCount) * canvas.plan.columnCount);
 
     QImage reference;
-    t.reference = medianMs(
+    t.reference = medianTimes(
         runs, [&] { reference = canvas.art.copy(); },
         [&] {
             quill::ColourTextCursor cursor(prepared);
@@ -173,18 +207,19 @@ void benchLightPass(int runs)
     std::printf("\nLight pass: %d x %d (%.1f MB), offset %d\n", kWidth, kHeight, bytes / 1e6, kLight);
 
     // A new output picture each time: the first touch of fresh memory is part of the cost.
-    const double freshMs = medianMs(std::max(3, runs / 4), [&] {
+    const Times fresh = medianTimes(std::max(3, runs / 4), [&] {
         QImage fresh;
         quill::ApplyLight(source, fresh, kLight);
     });
     QImage lit;
-    const double light = medianMs(runs, [&] { quill::ApplyLight(source, lit, kLight); });
+    const Times light = medianTimes(runs, [&] { quill::ApplyLight(source, lit, kLight); });
     std::vector<uchar> copy(bytes, 1); // touched once, as the reused light buffer is
-    const double memcpyMs = medianMs(runs, [&] { std::memcpy(copy.data(), source.constBits(), bytes); });
+    const Times copied = medianTimes(runs, [&] { std::memcpy(copy.data(), source.constBits(), bytes); });
     printRow("ApplyLight into a reused buffer", light);
-    printRow("memcpy of the same bytes into a reused buffer", memcpyMs);
-    printRow("ApplyLight into a new buffer each time (for comparison)", freshMs);
-    std::printf("  ApplyLight / memcpy: %.2fx   (goal <= 2x)\n", light / memcpyMs);
+    printRow("memcpy of the same bytes into a reused buffer", copied);
+    printRow("ApplyLight into a new buffer each time (for comparison)", fresh);
+    std::printf("  ApplyLight / memcpy: %.2fx (CPU %.2fx)   (goal <= 2x)\n", light.wall / copied.wall,
+                light.cpu / copied.cpu);
 }
 
 } // namespace
@@ -210,6 +245,7 @@ int main(int argc, char** argv)
     }
 
     try {
+        kInk = inkPerCharacter();
         const QImage photo = quill::loadPicture(photoPath);
         QImage lit;
         quill::ApplyLight(photo, lit, kLight);
@@ -218,8 +254,15 @@ int main(int argc, char** argv)
 
         const ModelTimes text = benchTextOnly(lit, runs);
         const ModelTimes colour = benchColourText(photo, runs);
-        std::printf("\nColour-text / text-only: whole rendering %.2fx, drawing loop %.2fx   (goal <= 1.2x)\n",
-                    colour.total / text.total, colour.loop / text.loop);
+        std::printf("\nColour-text / text-only: whole rendering %.2fx (CPU %.2fx), drawing loop %.2fx (CPU %.2fx)"
+                    "   (goal <= 1.2x)\n",
+                    colour.total.wall / text.total.wall, colour.total.cpu / text.total.cpu,
+                    colour.loop.wall / text.loop.wall, colour.loop.cpu / text.loop.cpu);
+        std::printf("  blended pixels per cell: text-only %.2f, colour-text %.2f (%.2fx); drawing loop per blended"
+                    " pixel: colour-text / text-only %.2fx (CPU %.2fx)\n",
+                    text.inkPerCell, colour.inkPerCell, colour.inkPerCell / text.inkPerCell,
+                    (colour.loop.wall / colour.inkPerCell) / (text.loop.wall / text.inkPerCell),
+                    (colour.loop.cpu / colour.inkPerCell) / (text.loop.cpu / text.inkPerCell));
         std::printf("  goal: colour-text >= 10x faster than drawText with per-cell colours\n");
 
         benchLightPass(std::max(5, runs / 2));
