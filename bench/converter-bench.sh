@@ -90,27 +90,32 @@ shorten() {
   echo "${text//$work\//}"
 }
 
-# Times the commands side by side; prints the median (min..max) of each and each median's ratio
-# to the first command's.
+# Times the commands side by side; prints the median (min..max) of each, the mean user + system
+# CPU time when hyperfine measured it, and each median's ratio to the first command's.
 compare() {
   local title="$1"; shift
   echo
   echo "-- $title"
-  local command lines=() median low high
+  local command lines=() median low high cpu
   if command -v hyperfine >/dev/null; then
-    hyperfine --style none --warmup 2 --runs "$runs" --prepare "$clean" --export-json "$work/times.json" "$@" >/dev/null
+    # Its warnings about outliers go; a failing command's message stays.
+    hyperfine --style none --warmup 2 --runs "$runs" --prepare "$clean" --export-json "$work/times.json" "$@" \
+      >/dev/null 2>"$work/hyperfine.log" || { cat "$work/hyperfine.log" >&2; return 1; }
     mapfile -t lines < <(awk -F': ' '
-      /"median"/ { gsub(/,/, "", $2); median = $2 * 1000 }
-      /"min"/ { gsub(/,/, "", $2); low = $2 * 1000 }
-      /"max"/ { gsub(/,/, "", $2); printf "%.1f %.1f %.1f\n", median, low, $2 * 1000 }' "$work/times.json")
+      { gsub(/,$/, "", $2) }
+      /"median"/ { median = $2 * 1000 }
+      /"user"/ { user = $2 * 1000 }
+      /"system"/ { sys = $2 * 1000 }
+      /"min"/ { low = $2 * 1000 }
+      /"max"/ { printf "%.1f %.1f %.1f %.1f\n", median, low, $2 * 1000, user + sys }' "$work/times.json")
   else
     for command in "$@"; do lines+=("$(loop_times "$command")"); done
   fi
   local i=0 first=""
   for command in "$@"; do
-    read -r median low high <<<"${lines[$i]}"
+    read -r median low high cpu <<<"${lines[$i]}"
     [ -z "$first" ] && first="$median"
-    printf '  %8.1f ms  (%.1f .. %.1f)  %5.2fx   %s\n' "$median" "$low" "$high" \
+    printf '  %8.1f ms  (%.1f .. %.1f, CPU %s ms)  %5.2fx   %s\n' "$median" "$low" "$high" "${cpu:--}" \
       "$(awk -v a="$median" -v b="$first" 'BEGIN { print a / b }')" "$(shorten "$command")"
     i=$((i + 1))
   done
@@ -141,3 +146,5 @@ done
 
 echo
 "$decode_bench" "$photo9"
+echo
+"$decode_bench" "$photo24"
