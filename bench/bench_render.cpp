@@ -127,6 +127,14 @@ ModelTimes benchTextOnly(const QImage& lit, int runs)
             });
         });
     printRow("atlas drawing loop alone (warm atlas)", t.loop);
+    QImage tinted;
+    printRow("  the same characters, each in its pixel's colour", medianTimes(
+        runs, [&] { tinted = canvas.art.copy(); },
+        [&] {
+            quill::forEachCell(canvas, [&](quint32 pixel, int x, int y, bool) {
+                atlas.draw(tinted, x, y, uchar(quill::CharacterRamp(quint8(pixel >> 16))), pixel);
+            });
+        }));
     long long inked = 0;
     quill::forEachCell(canvas, [&](quint32 pixel, int, int, bool) {
         inked += kInk[uchar(quill::CharacterRamp(quint8(pixel >> 16)))];
