@@ -378,13 +378,18 @@ private slots:
         expectQuadrants(picture, 12);
     }
 
-    void qtAllocationLimitIsLeftAsItWas()
+    // Loads run on several threads at once: the process-wide limit is raised to the budget and
+    // never lowered again, so one thread's load cannot fail another's midway.
+    void qtAllocationLimitIsOnlyRaised()
     {
         const QString path = written(QStringLiteral("limit.png"), picturefiles::encoded(quadrants({16, 8}), "png"));
         const int before = QImageReader::allocationLimit();
         QImageReader::setAllocationLimit(77);
         loaded(path);
-        QCOMPARE(QImageReader::allocationLimit(), 77);
+        QVERIFY(QImageReader::allocationLimit() >= int(kDecodeByteBudget >> 20));
+        QImageReader::setAllocationLimit(0); // no limit stays no limit
+        loaded(path);
+        QCOMPARE(QImageReader::allocationLimit(), 0);
         QImageReader::setAllocationLimit(before);
     }
 

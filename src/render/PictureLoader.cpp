@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QMutex>
 #include <QtMath>
 
 #include <algorithm>
@@ -114,22 +115,19 @@ QSize jpegRequest(QSize stored, const LoadOptions& options)
 }
 
 // Lets Qt's decoders allocate up to the byte budget (its default is 128 MB, too little for a
-// 40-megapixel photo) for the time of one read; the header check before it is the real guard.
-class AllocationLimit {
-public:
-    explicit AllocationLimit(qint64 byteBudget)
-        : previous_(QImageReader::allocationLimit())
-    {
-        const qint64 megabytes = ((byteBudget + (1 << 20) - 1) >> 20) + 1;
-        QImageReader::setAllocationLimit(int(std::clamp<qint64>(megabytes, 1, INT_MAX)));
-    }
-    AllocationLimit(const AllocationLimit&) = delete;
-    AllocationLimit& operator=(const AllocationLimit&) = delete;
-    ~AllocationLimit() { QImageReader::setAllocationLimit(previous_); }
-
-private:
-    int previous_;
-};
+// 40-megapixel photo); the header check before each read is the real guard. The limit is one
+// setting for the whole process and the converter loads on several threads at once, so it is only
+// ever raised, never put back: a put-back limit could fail another thread's read midway.
+void allowAllocationsOf(qint64 byteBudget)
+{
+    static QMutex mutex;
+    const QMutexLocker lock(&mutex);
+    const qint64 megabytes = ((byteBudget + (1 << 20) - 1) >> 20) + 1;
+    const int needed = int(std::clamp<qint64>(megabytes, 1, INT_MAX));
+    const int current = QImageReader::allocationLimit();
+    if (current != 0 && current < needed) // 0 means no limit at all
+        QImageReader::setAllocationLimit(needed);
+}
 
 // An icon file holds several pictures; the largest one is taken, as it shows the most.
 void chooseLargestIcon(QImageReader& reader)
@@ -172,7 +170,7 @@ QImage readWithQt(QFile& file, const char* format, const LoadOptions& options)
             return {};
     }
 
-    const AllocationLimit limit(options.byteBudget);
+    allowAllocationsOf(options.byteBudget);
     return reader.read();
 }
 
