@@ -36,7 +36,7 @@ install_missing() {
   $sudo apt-get update -qq
   $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 }
-install_missing jp2a imagemagick
+install_missing jp2a imagemagick time
 
 converter="$build/src/cli/quillmark-convert"
 if [ ! -x "$converter" ]; then
@@ -103,47 +103,48 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cat "${list[@]}" >/dev/null # the same warm file cache for every run
 
-now() { date +%s.%N; }
-# The median of `runs` timed runs of a command, in seconds; `prepare` runs untimed before each.
-median_seconds() { # prepare command...
-  local prepare=$1 times=() start stop
+# Runs a command `runs` times (`prepare` untimed before each) and prints the median wall-clock
+# seconds and the median CPU seconds (user + system) of its runs. The CPU figure shows how busy
+# the cores were: another program running meanwhile lowers the speed-up, not the CPU time.
+measure() { # prepare command...
+  local prepare=$1 walls=() cpus=()
   shift
   for ((run = 0; run < runs; run++)); do
     eval "$prepare"
-    start=$(now)
-    "$@" >/dev/null 2>"$work/stderr" || { echo "failed: $*" >&2; cat "$work/stderr" >&2; exit 1; }
-    stop=$(now)
-    times+=("$(awk -v a="$start" -v b="$stop" 'BEGIN { print b - a }')")
+    /usr/bin/time -f '%e %U %S' -o "$work/time" "$@" >/dev/null 2>"$work/stderr" ||
+      { echo "failed: $*" >&2; cat "$work/stderr" >&2; exit 1; }
+    walls+=("$(awk '{ print $1 }' "$work/time")")
+    cpus+=("$(awk '{ print $2 + $3 }' "$work/time")")
   done
-  printf '%s\n' "${times[@]}" | sort -g | awk '{ t[NR] = $1 } END { m = (NR % 2) ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2; print m }'
+  echo "$(median "${walls[@]}") $(median "${cpus[@]}")"
 }
-
-convert_folder() { # jobs format
-  "$converter" --jobs "$1" --output-dir "$work/out" --format "$2" "${list[@]}"
-}
-jp2a_all() { jp2a --width=333 "${list[@]}"; }
-jp2a_two() { printf '%s\0' "${list[@]}" | xargs -0 -P 2 -n $(((count + 1) / 2)) jp2a --width=333; }
-
-fresh='rm -rf "$work/out"'
-echo
-echo "$count photos, $megapixels MP in all, $runs runs each (median), $(nproc) cores"
-picture1=$(median_seconds "$fresh" convert_folder 1 jpg)
-picture2=$(median_seconds "$fresh" convert_folder 2 jpg)
-text1=$(median_seconds "$fresh" convert_folder 1 txt)
-text2=$(median_seconds "$fresh" convert_folder 2 txt)
-jp2a1=$(median_seconds ":" jp2a_all)
-jp2a2=$(median_seconds ":" jp2a_two)
-
+median() { printf '%s\n' "$@" | sort -g | awk '{ t[NR] = $1 } END { print (NR % 2) ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2 }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { print a / b }'; }
-row() { # what seconds
-  printf '  %-52s %7.2f s  %6.1f photos/s\n' "$1" "$2" "$(ratio "$count" "$2")"
+
+printf '%s\n' "${list[@]}" >"$work/list"
+fresh='rm -rf "$work/out"'
+converter_run=("$converter" --output-dir "$work/out")
+
+echo
+echo "$count photos, $megapixels MP in all, $runs runs each (median), $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
+r=$(measure "$fresh" "${converter_run[@]}" --jobs 1 --format jpg "${list[@]}"); read -r picture1 picture1cpu <<<"$r"
+r=$(measure "$fresh" "${converter_run[@]}" --jobs 2 --format jpg "${list[@]}"); read -r picture2 picture2cpu <<<"$r"
+r=$(measure "$fresh" "${converter_run[@]}" --jobs 1 --format txt "${list[@]}"); read -r text1 text1cpu <<<"$r"
+r=$(measure "$fresh" "${converter_run[@]}" --jobs 2 --format txt "${list[@]}"); read -r text2 text2cpu <<<"$r"
+r=$(measure ":" jp2a --width=333 "${list[@]}"); read -r jp2a1 jp2a1cpu <<<"$r"
+r=$(measure ":" xargs -a "$work/list" -d '\n' -P 2 -n $(((count + 1) / 2)) jp2a --width=333); read -r jp2a2 jp2a2cpu <<<"$r"
+echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
+
+row() { # what seconds cpu-seconds
+  printf '  %-44s %6.2f s  %5.1f photos/s  CPU %5.2f s (%3.0f%%)\n' "$1" "$2" "$(ratio "$count" "$2")" "$3" \
+    "$(awk -v c="$3" -v w="$2" 'BEGIN { print 100 * c / w }')"
 }
-row "quillmark-convert --format jpg --jobs 1" "$picture1"
-row "quillmark-convert --format jpg --jobs 2" "$picture2"
-row "quillmark-convert --format txt --jobs 1" "$text1"
-row "quillmark-convert --format txt --jobs 2" "$text2"
-row "jp2a --width=333, one process" "$jp2a1"
-row "jp2a --width=333, two processes" "$jp2a2"
+row "quillmark-convert --format jpg --jobs 1" "$picture1" "$picture1cpu"
+row "quillmark-convert --format jpg --jobs 2" "$picture2" "$picture2cpu"
+row "quillmark-convert --format txt --jobs 1" "$text1" "$text1cpu"
+row "quillmark-convert --format txt --jobs 2" "$text2" "$text2cpu"
+row "jp2a --width=333, one process" "$jp2a1" "$jp2a1cpu"
+row "jp2a --width=333, two processes" "$jp2a2" "$jp2a2cpu"
 echo
 printf '  --jobs 2 against --jobs 1, pictures:   %.2fx   (goal >= 1.8x on two cores)\n' "$(ratio "$picture1" "$picture2")"
 printf '  --jobs 2 against --jobs 1, text rows:  %.2fx\n' "$(ratio "$text1" "$text2")"
