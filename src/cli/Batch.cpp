@@ -5,11 +5,11 @@
 #include "NewFile.h"
 
 #include <QFileInfo>
+#include <QThreadPool>
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <new>
-#include <thread>
 
 namespace quill {
 namespace {
@@ -104,13 +104,15 @@ void runJobs(const std::vector<Job>& jobs, const ConverterOptions& options, cons
                 progress.failed(result.error);
         }
     };
+    // The workers run in Qt's global thread pool, sized to them: Qt then does its own picture
+    // conversions inline in each worker instead of handing them to the pool and waiting, so
+    // `workers` is the whole of the parallelism, and one worker is truly sequential.
     const int threads = std::max(1, std::min(workers, int(jobs.size())));
-    std::vector<std::thread> pool;
-    for (int i = 1; i < threads; ++i)
-        pool.emplace_back(work);
-    work(); // the calling thread is one of the workers
-    for (std::thread& thread : pool)
-        thread.join();
+    QThreadPool* pool = QThreadPool::globalInstance();
+    pool->setMaxThreadCount(threads);
+    for (int i = 0; i < threads; ++i)
+        pool->start(work);
+    pool->waitForDone();
 }
 
 } // namespace quill
