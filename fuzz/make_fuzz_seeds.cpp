@@ -1,0 +1,63 @@
+// Writes the fuzzer's starting files into the folder given: tiny pictures of every format, made
+// in code, each led by the byte that picks its extension in fuzz_loader.
+#include "SampleFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+
+#include <cstdio>
+
+namespace {
+
+// The same order as the fuzz target's table.
+enum Extension { Bmp = 0, Jpg = 1, Png = 3, Gif = 4, Tif = 5, Ico = 7, Wmp = 8 };
+constexpr int kReduced = 10; // added to the extension: the loader may decode reduced
+
+bool writeSeed(const QDir& folder, const QString& name, int choice, const QByteArray& bytes)
+{
+    if (bytes.isEmpty()) {
+        std::fprintf(stderr, "make_fuzz_seeds: could not make %s\n", qPrintable(name));
+        return false;
+    }
+    QFile file(folder.filePath(name));
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(QByteArray(1, char(choice)) + bytes) == bytes.size() + 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QGuiApplication application(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make_fuzz_seeds FOLDER\n");
+        return 2;
+    }
+    QDir folder(QString::fromLocal8Bit(argv[1]));
+    if (!folder.mkpath(QStringLiteral(".")))
+        return 1;
+
+    const QImage small = samples::photo(9, 7);
+    const QImage opaque = small.convertToFormat(QImage::Format_RGB32);
+    QImage translucent = small.convertToFormat(QImage::Format_ARGB32);
+    for (int x = 0; x < translucent.width(); ++x)
+        translucent.setPixel(x, 0, qRgba(40 * x % 256, 0, 0, 28 * x));
+    const QImage indexed = opaque.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither | Qt::AvoidDither);
+
+    bool ok = true;
+    ok &= writeSeed(folder, "photo.bmp", Bmp, samples::qtFile(opaque, "bmp"));
+    ok &= writeSeed(folder, "photo.jpg", Jpg, samples::qtFile(opaque, "jpeg", 75));
+    ok &= writeSeed(folder, "photo-reduced.jpg", Jpg + kReduced, samples::qtFile(samples::photo(40, 24), "jpeg", 50));
+    ok &= writeSeed(folder, "cmyk.jpg", Jpg, samples::cmykJpeg(8, 8, QByteArray(8 * 8 * 4, char(0x40))));
+    ok &= writeSeed(folder, "photo.png", Png, samples::qtFile(translucent, "png"));
+    ok &= writeSeed(folder, "palette.png", Png, samples::qtFile(indexed, "png"));
+    ok &= writeSeed(folder, "grey-alpha.png", Png, samples::pngFile(3, 2, 8, 4, QByteArray::fromHex("00ff0080004000") + QByteArray::fromHex("0010ff20ff30ff")));
+    ok &= writeSeed(folder, "photo.gif", Gif, samples::gifOf(indexed));
+    ok &= writeSeed(folder, "animated.gif", Gif,
+                    samples::gifFile(4, 3, {qRgb(255, 0, 0), qRgb(0, 0, 255)},
+                                     {{QRect(0, 0, 4, 3), QByteArray(12, '\0')}, {QRect(1, 1, 2, 2), QByteArray(4, '\1')}}, 1));
+    ok &= writeSeed(folder, "photo.tif", Tif, samples::qtFile(translucent, "tiff"));
+    ok &= writeSeed(folder, "photo.ico", Ico, samples::qtFile(translucent, "ico"));
+    ok &= writeSeed(folder, "photo.wmp", Wmp, samples::jpegXrFile(opaque));
+    return ok ? 0 : 1;
+}
