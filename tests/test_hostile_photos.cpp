@@ -233,6 +233,17 @@ private:
         add("zeros-20000x1000.png", samples::pngOfZeros(20000, 1000), Expect::Picture, QSize(16384, 819));
         markBounded("zeros-20000x1000.png");
 
+        // Found by the fuzzer: JPEG XR files on which libjxr itself aborts (an assertion on the
+        // container's spatial-transform entry) or crashes (damaged coefficients of this very file).
+        // The loader decodes JPEG XR in a child process, so neither may reach the program.
+        const QByteArray smallJxr = samples::jpegXrFile(samples::photo(9, 7));
+        QVERIFY(!smallJxr.isEmpty());
+        add("jxr-aborting-libjxr.wmp", samples::withJpegXrTag(smallJxr, 0xbc02, 0xffffffffu), Expect::Fails);
+        QByteArray crashing = smallJxr;
+        if (crashing.size() > 266)
+            crashing[263] = char(0x8d), crashing[265] = char(0xf1), crashing[266] = char(0x86);
+        add("jxr-crashing-libjxr.wmp", crashing, Expect::PictureOrFails);
+
         // Animated GIFs give their first frame.
         const QList<QRgb> palette = {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255), qRgb(0, 0, 0)};
         QList<samples::GifFrame> frames;

@@ -367,6 +367,25 @@ QByteArray jpegXrClaiming(quint32 width, quint32 height)
     return file;
 }
 
+QByteArray withJpegXrTag(const QByteArray& file, quint16 tag, quint32 value)
+{
+    QByteArray out = file;
+    if (out.size() < 8)
+        return out;
+    const quint32 directory = qFromLittleEndian<quint32>(out.constData() + 4);
+    if (directory + 2 > quint32(out.size()))
+        return out;
+    const quint16 count = qFromLittleEndian<quint16>(out.constData() + directory);
+    for (quint16 i = 0; i < count; ++i) {
+        const qsizetype entry = qsizetype(directory) + 2 + 12 * i;
+        if (entry + 12 > out.size())
+            break;
+        if (qFromLittleEndian<quint16>(out.constData() + entry) == tag)
+            qToLittleEndian<quint32>(value, out.data() + entry + 8);
+    }
+    return out;
+}
+
 QByteArray pngOfZeros(quint32 width, quint32 height)
 {
     z_stream stream{};

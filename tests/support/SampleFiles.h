@@ -62,6 +62,10 @@ QByteArray jpegXrClaiming(quint32 width, quint32 height);
 // width * height bytes.
 QByteArray pngOfZeros(quint32 width, quint32 height);
 
+// A JPEG XR file with the value of its container's directory entry `tag` replaced; unchanged when
+// the entry is missing.
+QByteArray withJpegXrTag(const QByteArray& file, quint16 tag, quint32 value);
+
 // The first `length` bytes.
 QByteArray truncated(const QByteArray& bytes, qsizetype length);
 // `flips` bits flipped at positions drawn from a generator seeded with `seed`: the same
