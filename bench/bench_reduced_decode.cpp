@@ -11,7 +11,7 @@
 #include "GridPlan.h"
 #include "LightPass.h"
 #include "PictureLoader.h"
-#include "TextOnlyRenderer.h"
+#include "ArtGrid.h"
 
 #include <QCoreApplication>
 #include <array>
@@ -111,10 +111,10 @@ int main(int argc, char** argv)
             quill::ApplyLight(full, litFull, light);
             quill::ApplyLight(reduced, litReduced, light);
             for (const auto& [channel, name] : channels) {
-                const quill::TextOnlyOptions options{channel, quill::kSizeLimit};
-                const quill::TextOnlyArt a = quill::composeTextOnly(litFull, options);
-                const quill::TextOnlyArt b = quill::composeTextOnly(litReduced, options);
-                const Comparison c = compareArt(a.ArtText, b.ArtText);
+                const quill::GridRequest textOnly{quill::kSizeLimit, false};
+                const QByteArray a = quill::composeTextOnlyGrid(litFull, {channel}, textOnly).textRows();
+                const QByteArray b = quill::composeTextOnlyGrid(litReduced, {channel}, textOnly).textRows();
+                const Comparison c = compareArt(a, b);
                 std::printf("  %-6d %5s %8lld %22.3f %11.1f%% %9d\n", light, name, c.cells,
                             c.cells ? double(c.stepSum) / c.cells : 0.0, c.cells ? 100.0 * c.identical / c.cells : 0.0,
                             c.maxSteps);

@@ -1,4 +1,4 @@
-// bench_render: times the glyph-tile drawing of a full 333 x 333 grid against per-cell
+// bench_render: times composing and drawing a full 333 x 333 grid against per-cell
 // QPainter::drawText, for the text-only and the colour-text model, and the light pass over a
 // 24 MP picture against a plain copy. Prints medians of wall time and of the thread's CPU time
 // (what the work costs when other jobs share the cores), ratios, and how many pixels the atlas
@@ -7,12 +7,13 @@
 //   bench_render [--runs N] [PHOTO]     PHOTO: at least 333 x 333, square for a full grid
 #include "BenchSupport.h"
 
+#include "ArtGrid.h"
 #include "CharacterRamp.h"
 #include "ColourTextRenderer.h"
 #include "Error.h"
 #include "Fonts.h"
 #include "GlyphAtlas.h"
-#include "GridRenderer.h"
+#include "GridDrawing.h"
 #include "LightPass.h"
 #include "LogoStamp.h"
 #include "PictureLoader.h"
@@ -39,17 +40,31 @@ constexpr int kLight = 50; // the converter's default light
 const QRectF kBox(0, 0, quill::GlyphAtlas::kBoxSize, quill::GlyphAtlas::kBoxSize);
 std::array<int, 256> kInk; // filled in main, once the fonts can be used
 
-// The reference path: one QPainter::drawText per cell, as the atlas replaces it.
-template <typename CellText>
-void drawTextReference(QImage& art, const quill::GridCanvas& canvas, CellText&& cellText)
+// The reference path: one QPainter::drawText per cell of the grid, in the cell's colour, over
+// the grid's background and logo.
+QImage drawTextReference(const quill::ArtGrid& grid)
 {
+    quill::ArtGrid blank = grid;
+    blank.characters.fill(' ');
+    QImage art = quill::drawGrid(blank);
     QPainter painter(&art);
     painter.setFont(quill::drawingFont());
-    painter.setPen(QColor(Qt::black));
-    quill::forEachCell(canvas, [&](quint32 pixel, int x, int y, bool lastInRow) {
-        const unsigned char character = uchar(cellText(painter, pixel, lastInRow));
-        painter.drawText(kBox.translated(x, y), Qt::AlignCenter | Qt::TextDontClip, QString(QChar(character)));
-    });
+    for (int row = 0; row < grid.rows(); ++row) {
+        for (int column = 0; column < grid.columns(); ++column) {
+            painter.setPen(QColor::fromRgba(qUnpremultiply(grid.colour(row, column))));
+            painter.drawText(kBox.translated(grid.cellOrigin(row, column)), Qt::AlignCenter | Qt::TextDontClip,
+                             QString(QChar(uchar(grid.character(row, column)))));
+        }
+    }
+    return art;
+}
+
+double inkPerCell(const quill::ArtGrid& grid)
+{
+    long long inked = 0;
+    for (const char character : grid.characters)
+        inked += kInk[uchar(character)];
+    return double(inked) / double(grid.characters.size());
 }
 
 // Drops the last result and hands freed memory back to the system, so that the next rendering
@@ -83,31 +98,33 @@ std::array<int, 256> inkPerCharacter()
 
 struct ModelTimes {
     Times total; // the engine's whole rendering call
-    Times loop;  // the drawing loop alone, atlas warm, on a prepared canvas
+    Times loop;  // drawing a composed grid: canvas, logo, atlas and cells
     Times reference;
     double inkPerCell = 0; // blended pixels per cell
 };
 
 void printComparison(const ModelTimes& t, long long differing, long long differingTotal)
 {
-    std::printf("  drawText / atlas loop:  %6.1fx (CPU %.1fx)    drawText / whole rendering: %6.1fx (CPU %.1fx)\n",
+    std::printf("  drawText / drawing:  %6.1fx (CPU %.1fx)    drawText / whole rendering: %6.1fx (CPU %.1fx)\n",
                 t.reference.wall / t.loop.wall, t.reference.cpu / t.loop.cpu, t.reference.wall / t.total.wall,
                 t.reference.cpu / t.total.cpu);
-    std::printf("  differing pixels, atlas loop vs drawText: %lld; whole rendering vs drawText: %lld\n", differing,
+    std::printf("  differing pixels, drawing vs drawText: %lld; whole rendering vs drawText: %lld\n", differing,
                 differingTotal);
 }
 
 ModelTimes benchTextOnly(const QImage& lit, int runs)
 {
-    const quill::GridCanvas canvas = quill::prepareCanvas(lit, quill::kTextOnlyStyle, quill::textOnlyLogo());
-    std::printf("\nText-only model: %d x %d cells, canvas %d x %d, light %d, red channel\n", canvas.plan.columnCount,
-                canvas.plan.rowCount, canvas.plan.canvasWidth, canvas.plan.canvasHeight, kLight);
+    const quill::ArtGrid grid = quill::composeTextOnlyGrid(lit);
+    std::printf("\nText-only model: %d x %d cells, canvas %d x %d, light %d, red channel\n", grid.columns(),
+                grid.rows(), grid.canvasSize().width(), grid.canvasSize().height(), kLight);
     ModelTimes t;
     quill::TextOnlyArt whole;
     t.total = medianTimes(runs, [&] { whole = quill::renderTextOnly(lit); });
-    printRow("renderTextOnly (reduce, canvas, logo, atlas, draw, text)", t.total);
+    printRow("renderTextOnly (reduce, cells, canvas, logo, atlas, draw, text)", t.total);
     printRow("  the same in fresh memory, as a new process has it",
              medianTimes(runs, releaseMemory(whole), [&] { whole = quill::renderTextOnly(lit); }));
+    printRow("  of which: composing the grid (reduce, plan, cells)",
+             medianTimes(runs, [&] { (void)quill::composeTextOnlyGrid(lit); }));
 
     const Times atlasBuild = medianTimes(runs, [&] {
         quill::GlyphAtlas fresh(quill::drawingFont());
@@ -117,39 +134,19 @@ ModelTimes benchTextOnly(const QImage& lit, int runs)
     });
     printRow("  of which: atlas of the ramp's characters", atlasBuild);
 
-    quill::GlyphAtlas atlas(quill::drawingFont());
-    QImage atlasArt;
-    t.loop = medianTimes(
-        runs, [&] { atlasArt = canvas.art.copy(); },
-        [&] {
-            quill::forEachCell(canvas, [&](quint32 pixel, int x, int y, bool) {
-                atlas.draw(atlasArt, x, y, uchar(quill::CharacterRamp(quint8(pixel >> 16))), 0xFF000000u);
-            });
-        });
-    printRow("atlas drawing loop alone (warm atlas)", t.loop);
-    QImage tinted;
-    printRow("  the same characters, each in its pixel's colour", medianTimes(
-        runs, [&] { tinted = canvas.art.copy(); },
-        [&] {
-            quill::forEachCell(canvas, [&](quint32 pixel, int x, int y, bool) {
-                atlas.draw(tinted, x, y, uchar(quill::CharacterRamp(quint8(pixel >> 16))), pixel);
-            });
-        }));
-    long long inked = 0;
-    quill::forEachCell(canvas, [&](quint32 pixel, int, int, bool) {
-        inked += kInk[uchar(quill::CharacterRamp(quint8(pixel >> 16)))];
-    });
-    t.inkPerCell = double(inked) / (qint64(canvas.plan.rowCount) * canvas.plan.columnCount);
+    QImage drawn;
+    t.loop = medianTimes(runs, [&] { drawn = quill::drawGrid(grid); });
+    printRow("drawGrid of the composed grid", t.loop);
+    quill::ArtGrid tinted = grid; // the same characters, each in its pixel's colour
+    tinted.colours = quill::composeColourTextGrid(lit, "X").colours;
+    printRow("  the same characters, each in its pixel's colour",
+             medianTimes(runs, [&] { (void)quill::drawGrid(tinted); }));
+    t.inkPerCell = inkPerCell(grid);
 
     QImage reference;
-    t.reference = medianTimes(
-        runs, [&] { reference = canvas.art.copy(); }, [&] {
-            drawTextReference(reference, canvas, [](QPainter&, quint32 pixel, bool) {
-                return quill::CharacterRamp(quint8(pixel >> 16));
-            });
-        });
+    t.reference = medianTimes(runs, [&] { reference = drawTextReference(grid); });
     printRow("per-cell QPainter::drawText reference", t.reference);
-    printComparison(t, bench::differingPixels(atlasArt, reference), bench::differingPixels(whole.ArtBitmap, reference));
+    printComparison(t, bench::differingPixels(drawn, reference), bench::differingPixels(whole.ArtBitmap, reference));
     std::printf("  goal: atlas >= 10x faster than drawText and <= 15 ms\n");
     return t;
 }
@@ -157,45 +154,28 @@ ModelTimes benchTextOnly(const QImage& lit, int runs)
 ModelTimes benchColourText(const QImage& photo, int runs)
 {
     const QByteArray prepared = quill::prepareText(quill::defaultPassage());
-    const quill::GridCanvas canvas = quill::prepareCanvas(photo, quill::kColourTextStyle, quill::colourTextLogo());
+    const quill::ArtGrid grid = quill::composeColourTextGrid(photo, prepared);
     std::printf("\nColour-text model: %d x %d cells, canvas %d x %d, default passage (%lld characters)\n",
-                canvas.plan.columnCount, canvas.plan.rowCount, canvas.plan.canvasWidth, canvas.plan.canvasHeight,
+                grid.columns(), grid.rows(), grid.canvasSize().width(), grid.canvasSize().height(),
                 (long long)prepared.size());
     ModelTimes t;
     quill::ColourTextArt whole;
     t.total = medianTimes(runs, [&] { whole = quill::renderColourText(photo, prepared); });
-    printRow("renderColourText (reduce, canvas, logo, atlas, draw)", t.total);
+    printRow("renderColourText (reduce, cells, canvas, logo, atlas, draw)", t.total);
     printRow("  the same in fresh memory, as a new process has it",
              medianTimes(runs, releaseMemory(whole), [&] { whole = quill::renderColourText(photo, prepared); }));
+    printRow("  of which: composing the grid (reduce, plan, cells)",
+             medianTimes(runs, [&] { (void)quill::composeColourTextGrid(photo, prepared); }));
 
-    quill::GlyphAtlas atlas(quill::drawingFont());
-    QImage atlasArt;
-    t.loop = medianTimes(
-        runs, [&] { atlasArt = canvas.art.copy(); },
-        [&] {
-            quill::ColourTextCursor cursor(prepared);
-            quill::forEachCell(canvas, [&](quint32 pixel, int x, int y, bool lastInRow) {
-                atlas.draw(atlasArt, x, y, uchar(cursor.next(lastInRow)), pixel);
-            });
-        });
-    printRow("atlas drawing loop alone (warm atlas)", t.loop);
-    long long inked = 0;
-    quill::ColourTextCursor inkCursor(prepared);
-    quill::forEachCell(canvas, [&](quint32, int, int, bool lastInRow) { inked += kInk[uchar(inkCursor.next(lastInRow))]; });
-    t.inkPerCell = double(inked) / (qint64(canvas.plan.rowCount) * canvas.plan.columnCount);
+    QImage drawn;
+    t.loop = medianTimes(runs, [&] { drawn = quill::drawGrid(grid); });
+    printRow("drawGrid of the composed grid", t.loop);
+    t.inkPerCell = inkPerCell(grid);
 
     QImage reference;
-    t.reference = medianTimes(
-        runs, [&] { reference = canvas.art.copy(); },
-        [&] {
-            quill::ColourTextCursor cursor(prepared);
-            drawTextReference(reference, canvas, [&](QPainter& painter, quint32 pixel, bool lastInRow) {
-                painter.setPen(QColor::fromRgba(qUnpremultiply(pixel)));
-                return cursor.next(lastInRow);
-            });
-        });
+    t.reference = medianTimes(runs, [&] { reference = drawTextReference(grid); });
     printRow("per-cell drawText with a pen colour per cell", t.reference);
-    printComparison(t, bench::differingPixels(atlasArt, reference), bench::differingPixels(whole.ArtBitmap, reference));
+    printComparison(t, bench::differingPixels(drawn, reference), bench::differingPixels(whole.ArtBitmap, reference));
     return t;
 }
 

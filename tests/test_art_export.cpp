@@ -7,24 +7,30 @@ using namespace quill;
 
 namespace {
 
-ArtCells textCells(int rows, int columns, const QByteArray& characters)
+// A grid of the given cells, as the engine composes it.
+ArtGrid grid(const ArtModel& model, int rows, int columns, const QByteArray& characters, std::vector<quint32> colours,
+             CellMetrics metrics)
 {
-    ArtCells cells;
-    cells.rows = rows;
-    cells.columns = columns;
+    ArtGrid cells;
+    cells.outcome = RenderOutcome::Drawn;
+    cells.model = model;
+    cells.plan.rowCount = rows;
+    cells.plan.columnCount = columns;
+    cells.metrics = metrics;
     cells.characters = characters;
-    cells.background = 0xFFFFFFFF;
-    cells.metrics = {6, 7};
+    cells.colours = std::move(colours);
     return cells;
 }
 
-ArtCells colourCells(int rows, int columns, const QByteArray& characters, std::vector<quint32> colours)
+ArtGrid textCells(int rows, int columns, const QByteArray& characters)
 {
-    ArtCells cells = textCells(rows, columns, characters);
-    cells.colours = std::move(colours);
-    cells.background = 0xFF2F4F4F;
-    cells.metrics = {5, 7};
-    return cells;
+    return grid(kTextOnlyModel, rows, columns, characters, std::vector<quint32>(size_t(rows * columns), 0xFF000000u),
+                {6, 7});
+}
+
+ArtGrid colourCells(int rows, int columns, const QByteArray& characters, std::vector<quint32> colours)
+{
+    return grid(kColourTextModel, rows, columns, characters, std::move(colours), {5, 7});
 }
 
 } // namespace
@@ -96,7 +102,7 @@ private slots:
     {
         // Row 0: three cells of one colour, then another; row 1: a transparent cell and two colours.
         const QByteArray characters = QByteArray("ABCD") + "\xC9" + "FGH";
-        const ArtCells cells = colourCells(2, 4, characters,
+        const ArtGrid cells = colourCells(2, 4, characters,
                                            {0xFF102030, 0xFF102030, 0xFF102030, 0xFFFFFFFF, //
                                             0x00000000, 0xFF000000, 0xFF000000, 0xFFAABBCC});
         const converter_outputs::Page read = converter_outputs::readPage(htmlPage(cells, QStringLiteral("c.png")));
@@ -110,7 +116,7 @@ private slots:
     void ansiHasOneSequencePerRunOfColour()
     {
         const QByteArray characters = QByteArray("AB") + "\xC9" + "\x1b" + "xyzw";
-        const ArtCells cells = colourCells(2, 4, characters,
+        const ArtGrid cells = colourCells(2, 4, characters,
                                            {0xFF010203, 0xFF040506, 0xFF040506, 0xFF070809, //
                                             0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF});
         const QByteArray text = ansiText(cells);

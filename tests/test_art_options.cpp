@@ -79,7 +79,7 @@ private slots:
         TextOnlyOptions options;
         options.ramp = quill::evenRamp("@ ");
         const QImage photo = greys({0, 127, 128, 255});
-        QCOMPARE(composeTextOnly(photo, options).ArtText, QByteArray("@@  \r\n"));
+        QCOMPARE(composeTextOnlyGrid(photo, options).textRows(), QByteArray("@@  \r\n"));
 
         const TextOnlyArt custom = renderTextOnly(photo, options);
         QCOMPARE(custom.ArtText, QByteArray("@@  \r\n"));
@@ -119,7 +119,7 @@ private slots:
     void sampledRowsKeepTheirLength()
     {
         const QImage photo = fixtures::gradient(40, 30);
-        const QByteArray text = composeTextOnly(photo).ArtText;
+        const QByteArray text = composeTextOnlyGrid(photo).textRows();
         const QByteArray sampled = quill::sampleTextRows(text, 0.5);
         const QList<QByteArray> lines = sampled.split('\n');
         QCOMPARE(lines.size(), 16); // 15 rows and what follows the last line feed

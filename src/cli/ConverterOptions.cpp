@@ -286,7 +286,7 @@ QString converterUsage()
         "  --model text|colour        text: ramp characters, black on white (default)\n"
         "                             colour: your text in the photo's colours\n"
         "  --channel red|blue|green   text model: the channel that picks the characters (red)\n"
-        "  --light N                  text model: light added to the photo, 0..100 (50)\n"
+        "  --light N                  text model: light added to the photo, 0..100 (%1)\n"
         "  --text TEXT                colour model: the text to write with (default passage)\n"
         "  --text-file FILE           colour model: the same, read from a UTF-8 file\n"
         "\n"
@@ -317,7 +317,8 @@ QString converterUsage()
         "  --version                  the version\n"
         "\n"
         "Photos: .bmp .jpg .jpeg .png .gif .tif .tiff .ico .wmp, chosen by the extension.\n"
-        "Exit status: 0 all written, 1 a photo failed, 2 a usage error.\n");
+        "Exit status: 0 all written, 1 a photo failed, 2 a usage error.\n")
+        .arg(kTextOnlyModel.openingLight);
 }
 
 } // namespace quill

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "GridPlan.h"
-#include "TextOnlyRenderer.h"
+#include "ArtGrid.h"
 
 #include <QByteArray>
 #include <QList>
@@ -23,7 +22,7 @@ inline constexpr int kMostJobs = 256;
 struct ConverterOptions {
     Model model = Model::Text;
     Channel channel = Channel::Red;
-    int light = 50; // what the input screen applies on opening a photo
+    int light = kTextOnlyModel.openingLight; // what the input screen applies on opening a photo
     std::optional<QString> text; // colour model: the memo's text before upper-casing
 
     // Options that change the art; their defaults give the desktop program's result.

@@ -1,28 +1,16 @@
 #include "ColourTextRenderer.h"
 
-#include "Fonts.h"
-#include "GlyphAtlas.h"
+#include "GridDrawing.h"
 
 namespace quill {
 
 ColourTextArt renderColourText(const QImage& photo, const QByteArray& preparedText, int sizeLimit, const QImage& logo)
 {
-    GridCanvas canvas = prepareCanvas(photo, kColourTextStyle, logo, sizeLimit);
+    const ArtGrid grid = composeColourTextGrid(photo, preparedText, {sizeLimit});
     ColourTextArt art;
-    art.outcome = canvas.outcome;
-    art.plan = canvas.plan;
-    if (canvas.outcome != RenderOutcome::Drawn)
-        return art;
-
-    art.ArtBitmap = std::move(canvas.art); // sole owner: drawing must not copy the whole picture first
-    if (preparedText.isEmpty())
-        return art; // every cell blank: background and logo only
-
-    GlyphAtlas atlas(drawingFont());
-    ColourTextCursor cursor(preparedText);
-    forEachCell(canvas, [&](quint32 pixel, int x, int y, bool lastInRow) {
-        atlas.draw(art.ArtBitmap, x, y, uchar(cursor.next(lastInRow)), pixel);
-    });
+    art.outcome = grid.outcome;
+    art.plan = grid.plan;
+    art.ArtBitmap = drawGrid(grid, logo);
     return art;
 }
 

@@ -4,10 +4,6 @@
 
 namespace quill {
 
-// The logo keys: the red value of the logo's solid glyph pixels.
-inline constexpr int kColourTextLogoKey = 128;
-inline constexpr int kTextOnlyLogoKey = 230;
-
 // Copies every logo pixel whose red component equals `key`, alpha included and unblended, into
 // the top-left corner of `art`; only the part that fits inside `art` is copied.
 void LogoStamp(QImage& art, const QImage& logo, int key);

@@ -4,6 +4,7 @@
 #include "Fillimi.h"
 #include "IZoti.h"
 
+#include "ArtModel.h"
 #include "EditButton.h"
 #include "ImageControl.h"
 #include "PhotoPicking.h"
@@ -66,7 +67,7 @@ void TForm2::EditButton1Click()
 void TForm2::Button1Click()
 {
     if (Memo1->Text().isEmpty())
-        Memo1->setPlainText(QStringLiteral("X"));
+        Memo1->setPlainText(QString::fromLatin1(quill::kColourTextModel.emptyMemoText));
     Form4->PreparedText = quill::prepareText(Memo1->Text());
     // The path as shown, not narrowed to an 8-bit code page: any photo the dialog offers opens.
     Form4->PhotoPath = Edit1->text();

@@ -4,6 +4,7 @@
 #include "IZoti.h"
 #include "VeqTekst2.h"
 
+#include "ArtModel.h"
 #include "EditButton.h"
 #include "LightPass.h"
 #include "PhotoPicking.h"
@@ -152,7 +153,7 @@ void TForm3::OpenPhoto()
     Image2->setBitmap(photo);
     SourceBitmap = std::move(photo);
     // LitBitmap and the right preview are made by the light change below, which always follows.
-    TrackBar1->SetValue(50);
+    TrackBar1->SetValue(quill::kTextOnlyModel.openingLight);
     TrackBar1Change(); // also when the track already stood at 50
 }
 

@@ -39,22 +39,22 @@ QByteArray htmlText(const QString& text)
     return escaped;
 }
 
-// The colour of cell i as shown: the cell's own colour over the background, or black.
-quint32 cellColour(const ArtCells& cells, qsizetype i)
+// The colour of cell i as shown: the cell's colour over the background.
+quint32 cellColour(const ArtGrid& grid, qsizetype i)
 {
-    return cells.colours.empty() ? 0xFF000000u : shownColour(cells.colours[size_t(i)], cells.background);
+    return shownColour(grid.colours[size_t(i)], grid.background());
 }
 
 // Calls run(first, end, colour) for each run of cells of one colour in the row.
 template <typename Run>
-void forEachRun(const ArtCells& cells, int row, Run&& run)
+void forEachRun(const ArtGrid& grid, int row, Run&& run)
 {
-    const qsizetype start = qsizetype(row) * cells.columns;
-    const qsizetype end = start + cells.columns;
+    const qsizetype start = grid.index(row, 0);
+    const qsizetype end = start + grid.columns();
     for (qsizetype first = start; first < end;) {
-        const quint32 colour = cellColour(cells, first);
+        const quint32 colour = cellColour(grid, first);
         qsizetype last = first + 1;
-        while (last < end && cellColour(cells, last) == colour)
+        while (last < end && cellColour(grid, last) == colour)
             ++last;
         run(first, last, colour);
         first = last;
@@ -89,30 +89,30 @@ QByteArray htmlCharacter(char character)
     return QByteArray(1, character);
 }
 
-QByteArray htmlPage(const ArtCells& cells, const QString& title)
+QByteArray htmlPage(const ArtGrid& grid, const QString& title)
 {
     // Monospace fonts advance 0.6 em: the letter spacing makes up the rest of the picture's cell.
-    const double letterSpacing = cells.metrics.cellWidth - 0.6 * kDrawingPixelSize;
-    const bool coloured = !cells.colours.empty();
+    const double letterSpacing = grid.metrics.cellWidth - 0.6 * kDrawingPixelSize;
+    const bool coloured = grid.model.colouredCells;
     QByteArray page;
-    page.reserve(qsizetype(cells.rows) * cells.columns * (coloured ? 32 : 2) + 1024);
+    page.reserve(qsizetype(grid.rows()) * grid.columns() * (coloured ? 32 : 2) + 1024);
     page += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\"/>\n"
             "<meta name=\"generator\" content=\"quillmark-convert\"/>\n<title>"
             + htmlText(title) + "</title>\n<style>\n"
-            "html,body{margin:0;padding:0;background:" + cssColour(cells.background) + "}\n"
+            "html,body{margin:0;padding:0;background:" + cssColour(grid.background()) + "}\n"
             "pre{margin:0;padding:0;font:bold " + QByteArray::number(kDrawingPixelSize) + "px/"
-            + QByteArray::number(cells.metrics.rowPitch) + "px \"Liberation Mono\",Cousine,\"Courier New\",Courier,"
-            "monospace;letter-spacing:" + QByteArray::number(letterSpacing, 'g', 4) + "px;color:#000000;"
+            + QByteArray::number(grid.metrics.rowPitch) + "px \"Liberation Mono\",Cousine,\"Courier New\",Courier,"
+            "monospace;letter-spacing:" + QByteArray::number(letterSpacing, 'g', 4) + "px;color:" + cssColour(grid.model.ink) + ";"
             "font-kerning:none;font-variant-ligatures:none}\n"
             "</style>\n</head>\n<body>\n<pre>";
-    for (int row = 0; row < cells.rows; ++row) {
+    for (int row = 0; row < grid.rows(); ++row) {
         if (row > 0)
             page += '\n';
-        forEachRun(cells, row, [&](qsizetype first, qsizetype end, quint32 colour) {
+        forEachRun(grid, row, [&](qsizetype first, qsizetype end, quint32 colour) {
             if (coloured)
                 page += "<span style=\"color:" + cssColour(colour) + "\">";
             for (qsizetype i = first; i < end; ++i)
-                page += htmlCharacter(cells.characters[i]);
+                page += htmlCharacter(grid.characters[i]);
             if (coloured)
                 page += "</span>";
         });
@@ -121,17 +121,17 @@ QByteArray htmlPage(const ArtCells& cells, const QString& title)
     return page;
 }
 
-QByteArray ansiText(const ArtCells& cells)
+QByteArray ansiText(const ArtGrid& grid)
 {
-    const QByteArray background = sgrColour(48, cells.background);
+    const QByteArray background = sgrColour(48, grid.background());
     QByteArray text;
-    text.reserve(qsizetype(cells.rows) * cells.columns * 22);
-    for (int row = 0; row < cells.rows; ++row) {
+    text.reserve(qsizetype(grid.rows()) * grid.columns() * 22);
+    for (int row = 0; row < grid.rows(); ++row) {
         text += background;
-        forEachRun(cells, row, [&](qsizetype first, qsizetype end, quint32 colour) {
+        forEachRun(grid, row, [&](qsizetype first, qsizetype end, quint32 colour) {
             text += sgrColour(38, colour);
             for (qsizetype i = first; i < end; ++i) {
-                const auto code = uchar(cells.characters[i]);
+                const auto code = uchar(grid.characters[i]);
                 text += isControl(code) ? QByteArrayLiteral(" ") : QString(QChar(code)).toUtf8();
             }
         });

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "ArtModel.h"
+#include "CharacterRamp.h"
+#include "GridPlan.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QPoint>
+#include <QSize>
+#include <vector>
+
+namespace quill {
+
+enum class RenderOutcome {
+    Drawn,     // the grid has cells, and a picture made from it shows them
+    NoContent, // the photo had no pixels: no cells
+    EmptyPlan, // no rows or no columns left after the bands: no cells
+};
+
+// The channel the ramp reads, in the order the input screen lists them.
+enum class Channel { Red = 0, Blue = 1, Green = 2 };
+
+inline quint8 channelValue(quint32 pixel, Channel channel)
+{
+    switch (channel) {
+    case Channel::Red: return quint8(pixel >> 16);
+    case Channel::Blue: return quint8(pixel);
+    case Channel::Green: return quint8(pixel >> 8);
+    }
+    return quint8(pixel >> 16);
+}
+
+struct TextOnlyOptions {
+    Channel channel = Channel::Red;
+    RampTable ramp = characterRampTable(); // the character of each channel value
+};
+
+// How a grid is composed.
+struct GridRequest {
+    int sizeLimit = kSizeLimit; // the square the photo is reduced to fit
+    // Measure the cell size in the bundled measuring font. Needs a QGuiApplication; without it
+    // (text rows alone) the metrics and the canvas size stay 0 and the grid cannot be drawn.
+    bool measureCells = true;
+};
+
+// One conversion before any drawing: which photo pixels became cells, how large a cell is in the
+// picture, and every cell's character and colour. Composed once per conversion; the picture
+// (drawGrid), the text rows, the web page and the ANSI text are all made from it, so they
+// always agree.
+//
+// Cells are numbered row by row from the top left: cell (row, column) is index
+// row × columns() + column, stands for pixel (plan.firstColumn + column, plan.firstRow + row) of
+// the reduced photo, and its character is drawn centred in a 10 × 10 box whose top-left corner is
+// cellOrigin(row, column) in the picture.
+struct ArtGrid {
+    RenderOutcome outcome = RenderOutcome::NoContent;
+    ArtModel model = kTextOnlyModel; // the model's settings: background, logo key, ink, ...
+    GridPlan plan;                   // rows, columns, margin, canvas size (0 when not measured)
+    CellMetrics metrics;             // cell width and row pitch; 0 when not measured
+    QByteArray characters;           // Latin-1, one per cell; rows() × columns()
+    std::vector<quint32> colours;    // premultiplied ARGB, one per cell: the colour it is drawn in
+
+    bool hasCells() const { return outcome == RenderOutcome::Drawn; }
+    bool isMeasured() const { return metrics.cellWidth > 0 && metrics.rowPitch > 0; }
+    int rows() const { return hasCells() ? plan.rowCount : 0; }
+    int columns() const { return hasCells() ? plan.columnCount : 0; }
+    qsizetype index(int row, int column) const { return qsizetype(row) * columns() + column; }
+    char character(int row, int column) const { return characters[index(row, column)]; }
+    quint32 colour(int row, int column) const { return colours[size_t(index(row, column))]; }
+    quint32 background() const { return model.background; }
+    int logoKey() const { return model.logoKey; }
+    // The top-left corner of the cell's 10 × 10 box in the picture.
+    QPoint cellOrigin(int row, int column) const { return {column * metrics.cellWidth, row * metrics.rowPitch}; }
+    // The picture's size: columns × cellWidth by rows × rowPitch.
+    QSize canvasSize() const { return {plan.canvasWidth, plan.canvasHeight}; }
+
+    // The characters as text: one line per row, each ended by CR LF, the last one included.
+    QByteArray textRows() const;
+};
+
+// The colour-text model: the prepared 8-bit text runs through the cells in reading order (see
+// ColourTextCursor), each cell in the colour of its pixel.
+ArtGrid composeColourTextGrid(const QImage& photo, const QByteArray& preparedText, const GridRequest& request = {});
+
+// The text-only model: every cell holds the ramp character of one channel of its pixel, in black.
+ArtGrid composeTextOnlyGrid(const QImage& litPhoto, const TextOnlyOptions& options = {}, const GridRequest& request = {});
+
+} // namespace quill

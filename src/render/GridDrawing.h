@@ -1,0 +1,18 @@
+#pragma once
+
+#include "ArtGrid.h"
+
+#include <QImage>
+
+namespace quill {
+
+// The picture of a measured grid: the model's background, the logo's key pixels stamped into the
+// top-left corner, then every cell's character in its colour, centred in the cell's 10 × 10 box
+// (drawn through the glyph atlas, pixel for pixel as QPainter::drawText in the bold "Courier" at
+// pixel size 8 draws it). A grid without cells gives a null picture. Throws std::invalid_argument
+// for a grid composed without measuring its cells.
+QImage drawGrid(const ArtGrid& grid, const QImage& logo);
+// The same with the model's built-in logo.
+QImage drawGrid(const ArtGrid& grid);
+
+} // namespace quill
