@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 
 #include <jpeglib.h>
 
@@ -162,6 +163,20 @@ QByteArray bmpHeaderOnly(QSize size)
     return out;
 }
 
+QByteArray jpegClaiming(QSize size)
+{
+    QImage picture(32, 24, QImage::Format_RGB32);
+    picture.fill(0xff336699u);
+    QByteArray out = jpeg(picture);
+    // The frame header: FF C0, length, precision, then height and width, big-endian.
+    const qsizetype frame = out.indexOf(QByteArray("\xff\xc0", 2));
+    out[frame + 5] = char(size.height() >> 8);
+    out[frame + 6] = char(size.height() & 0xff);
+    out[frame + 7] = char(size.width() >> 8);
+    out[frame + 8] = char(size.width() & 0xff);
+    return out;
+}
+
 QByteArray gifHeaderOnly(QSize size)
 {
     QByteArray out("GIF89a");
@@ -283,6 +298,60 @@ bool writeJpeg(const QString& path, QSize size, JpegColours colours, const std::
     jpeg_finish_compress(&info);
     jpeg_destroy_compress(&info);
     return std::fclose(file) == 0;
+}
+
+QByteArray jpeg(const QImage& picture, const JpegSettings& settings)
+{
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = JDIMENSION(rgb.width());
+    info.image_height = JDIMENSION(rgb.height());
+    info.input_components = settings.grey ? 1 : 3;
+    info.in_color_space = settings.grey ? JCS_GRAYSCALE : JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, settings.quality, TRUE);
+    if (!settings.grey) {
+        info.comp_info[0].h_samp_factor = settings.lumaH;
+        info.comp_info[0].v_samp_factor = settings.lumaV;
+    }
+    info.restart_in_rows = settings.restartRows;
+    info.arith_code = settings.arithmetic ? TRUE : FALSE;
+    std::array<jpeg_scan_info, 3> scans{};
+    if (settings.progressive) {
+        jpeg_simple_progression(&info);
+    } else if (settings.componentPerScan && !settings.grey) {
+        for (int c = 0; c < 3; ++c) {
+            scans[c].comps_in_scan = 1;
+            scans[c].component_index[0] = c;
+            scans[c].Ss = 0, scans[c].Se = 63, scans[c].Ah = 0, scans[c].Al = 0;
+        }
+        info.scan_info = scans.data();
+        info.num_scans = 3;
+    }
+    jpeg_start_compress(&info, TRUE);
+    while (info.next_scanline < info.image_height) {
+        QByteArray row;
+        const uchar* line = rgb.constScanLine(int(info.next_scanline));
+        if (settings.grey) {
+            for (int x = 0; x < rgb.width(); ++x)
+                row.append(char(qGray(line[3 * x], line[3 * x + 1], line[3 * x + 2])));
+        } else {
+            row = QByteArray(reinterpret_cast<const char*>(line), rgb.width() * 3);
+        }
+        JSAMPROW rows[1] = {reinterpret_cast<JSAMPLE*>(row.data())};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    QByteArray out(reinterpret_cast<const char*>(buffer), qsizetype(size));
+    std::free(buffer);
+    return out;
 }
 
 bool writeFile(const QString& path, const QByteArray& bytes)

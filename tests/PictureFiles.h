@@ -22,6 +22,8 @@ QByteArray png(QSize size, int bitDepth, int colourType, const QByteArray& rows,
 QByteArray pngHeaderOnly(QSize size);
 // A 24-bit BMP header claiming `size`, with no pixels.
 QByteArray bmpHeaderOnly(QSize size);
+// A valid small JPEG whose frame header is rewritten to claim `size`.
+QByteArray jpegClaiming(QSize size);
 // A GIF header and image descriptor claiming `size`, with no pixels.
 QByteArray gifHeaderOnly(QSize size);
 
@@ -39,6 +41,19 @@ QByteArray withExifOrientation(const QByteArray& jpeg, int orientation);
 // gets the row number and the row's bytes: 3 (RGB) or 4 (Adobe CMYK, inverted) per pixel.
 enum class JpegColours { Rgb, AdobeCmyk };
 bool writeJpeg(const QString& path, QSize size, JpegColours colours, const std::function<void(int, uchar*)>& fillRow);
+
+// How libjpeg writes a test JPEG.
+struct JpegSettings {
+    int quality = 90;
+    int lumaH = 2, lumaV = 2;      // the first component's sampling factors; the others 1 x 1
+    bool progressive = false;      // libjpeg's standard progression
+    bool componentPerScan = false; // sequential, one scan for each component
+    int restartRows = 0;           // a restart marker every this many MCU rows
+    bool arithmetic = false;
+    bool grey = false;
+};
+// The picture (opaque) as a JPEG written by libjpeg in memory.
+QByteArray jpeg(const QImage& picture, const JpegSettings& settings = {});
 
 bool writeFile(const QString& path, const QByteArray& bytes);
 QByteArray readFile(const QString& path);

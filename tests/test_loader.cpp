@@ -14,6 +14,8 @@
 #include <array>
 
 #include <sys/resource.h>
+#include <cstdio>
+#include <jpeglib.h>
 #include <unistd.h>
 
 using namespace quill;
@@ -150,6 +152,72 @@ QImage jxrSample()
             source.setPixel(x, y, qRgba(x * 7, y * 12, (x + y) * 3, 255 - x * y % 256));
     }
     return source;
+}
+
+// libjpeg's own decode of a JPEG at the DCT scale n/8, in ARGB32 as libjpeg writes it: the
+// reference for what a reduced decode must deliver untouched.
+QImage libjpegAtScale(const QByteArray& jpeg, int n)
+{
+    jpeg_decompress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(jpeg.constData()), (unsigned long)jpeg.size());
+    jpeg_read_header(&info, TRUE);
+    info.scale_num = unsigned(n);
+    info.scale_denom = 8;
+    info.out_color_space = JCS_EXT_BGRA;
+    jpeg_start_decompress(&info);
+    QImage picture(int(info.output_width), int(info.output_height), QImage::Format_ARGB32_Premultiplied);
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW row = picture.scanLine(int(info.output_scanline));
+        jpeg_read_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    return picture;
+}
+
+// Qt's own JPEG reader (the plugin over the same libjpeg), upright, as the loader delivers pictures.
+QImage qtJpegReader(const QString& path)
+{
+    QImageReader reader(path, "jpeg");
+    reader.setAutoTransform(true);
+    return reader.read().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+// Number of pixels in which two pictures of the same size differ.
+qint64 differingPixels(const QImage& a, const QImage& b)
+{
+    qint64 count = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            count += a.pixel(x, y) != b.pixel(x, y);
+    return count;
+}
+
+// A photo-like test picture: smooth ramps with fine detail, so every DCT coefficient is in use.
+QImage detailedPhoto(QSize size)
+{
+    QImage picture(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x) {
+            const int ripple = ((x * 7 + y * 13) % 17) * 3;
+            picture.setPixel(x, y, qRgb((x * 255 / size.width() + ripple) % 256, (y * 255 / size.height()) % 256,
+                                        (x * y / 3 + ripple) % 256));
+        }
+    }
+    return picture;
+}
+
+// JPEG byte surgery: the last segment with this marker, and its content's offset.
+qsizetype lastMarker(const QByteArray& jpeg, uchar marker)
+{
+    return jpeg.lastIndexOf(QByteArray("\xff", 1) + char(marker));
+}
+qsizetype firstMarker(const QByteArray& jpeg, uchar marker)
+{
+    return jpeg.indexOf(QByteArray("\xff", 1) + char(marker));
 }
 
 } // namespace
@@ -325,6 +393,9 @@ private slots:
         QTest::newRow("BMP header, 100000 x 100000") << "absurd.bmp" << picturefiles::bmpHeaderOnly({100000, 100000});
         QTest::newRow("GIF header, 65535 x 65535") << "absurd.gif" << picturefiles::gifHeaderOnly({65535, 65535});
         QTest::newRow("PNG header, 1 x 2000000000") << "sliver.png" << picturefiles::pngHeaderOnly({1, 2000000000});
+        QTest::newRow("JPEG of 32 x 24 claiming 65500 x 65500") << "lying.jpg" << picturefiles::jpegClaiming({65500, 65500});
+        QTest::newRow("JPEG of 32 x 24 claiming 16000 x 16000") << "lying.jpg" << picturefiles::jpegClaiming({16000, 16000});
+        QTest::newRow("JPEG of 32 x 24 claiming 3000 x 2000") << "lying.jpg" << picturefiles::jpegClaiming({3000, 2000});
     }
 
     void absurdHeaderFailsWithoutTakingMemory()
@@ -548,18 +619,24 @@ private slots:
         QTest::addColumn<int>("target");
         QTest::addColumn<int>("largestSide");
         QTest::addColumn<QSize>("expected");
+        // libjpeg's output at n/8 is ceil(side * n / 8); n is the smallest whose longer side reaches the target.
         QTest::newRow("4000 x 3000 for 333: 1/8") << QSize(4000, 3000) << 1 << 333 << kLargestPictureSide << QSize(500, 375);
         QTest::newRow("4000 x 3000 for 500: 1/8 exactly") << QSize(4000, 3000) << 1 << 500 << kLargestPictureSide << QSize(500, 375);
-        QTest::newRow("4000 x 3000 for 501: 1/4") << QSize(4000, 3000) << 1 << 501 << kLargestPictureSide << QSize(1000, 750);
-        QTest::newRow("4000 x 3000 for 1500: 1/2") << QSize(4000, 3000) << 1 << 1500 << kLargestPictureSide << QSize(2000, 1500);
-        QTest::newRow("4000 x 3000 for 2500: full") << QSize(4000, 3000) << 1 << 2500 << kLargestPictureSide << QSize(4000, 3000);
-        QTest::newRow("4001 x 3001 for 333: 1/8 rounded down") << QSize(4001, 3001) << 1 << 333 << kLargestPictureSide
-                                                              << QSize(500, 375);
+        QTest::newRow("4000 x 3000 for 501: 2/8") << QSize(4000, 3000) << 1 << 501 << kLargestPictureSide << QSize(1000, 750);
+        QTest::newRow("4000 x 3000 for 1500: 3/8") << QSize(4000, 3000) << 1 << 1500 << kLargestPictureSide << QSize(1500, 1125);
+        QTest::newRow("4000 x 3000 for 2500: 5/8") << QSize(4000, 3000) << 1 << 2500 << kLargestPictureSide << QSize(2500, 1875);
+        QTest::newRow("4000 x 3000 for 3501: 8/8") << QSize(4000, 3000) << 1 << 3501 << kLargestPictureSide << QSize(4000, 3000);
+        QTest::newRow("4001 x 3001 for 333: 1/8 rounded up") << QSize(4001, 3001) << 1 << 333 << kLargestPictureSide
+                                                            << QSize(501, 376);
+        QTest::newRow("1000 x 700 for 333: 3/8") << QSize(1000, 700) << 1 << 333 << kLargestPictureSide << QSize(375, 263);
+        QTest::newRow("666 x 500 for 333: 4/8") << QSize(666, 500) << 1 << 333 << kLargestPictureSide << QSize(333, 250);
+        QTest::newRow("665 x 500 for 333: 4/8 rounded up") << QSize(665, 500) << 1 << 333 << kLargestPictureSide << QSize(333, 250);
+        QTest::newRow("664 x 500 for 333: 5/8") << QSize(664, 500) << 1 << 333 << kLargestPictureSide << QSize(415, 313);
         QTest::newRow("3000 x 4000 for 333") << QSize(3000, 4000) << 1 << 333 << kLargestPictureSide << QSize(375, 500);
         QTest::newRow("stored 4000 x 3000 turned 90") << QSize(4000, 3000) << 6 << 333 << kLargestPictureSide << QSize(375, 500);
-        QTest::newRow("stored 4000 x 3000 turned 270") << QSize(4000, 3000) << 8 << 1500 << kLargestPictureSide << QSize(1500, 2000);
+        QTest::newRow("stored 4000 x 3000 turned 270") << QSize(4000, 3000) << 8 << 1500 << kLargestPictureSide << QSize(1125, 1500);
         QTest::newRow("300 x 200 for 333: as it is") << QSize(300, 200) << 1 << 333 << kLargestPictureSide << QSize(300, 200);
-        QTest::newRow("2000 x 40 for 333: 1/4") << QSize(2000, 40) << 1 << 333 << kLargestPictureSide << QSize(500, 10);
+        QTest::newRow("2000 x 40 for 333: 2/8") << QSize(2000, 40) << 1 << 333 << kLargestPictureSide << QSize(500, 10);
         QTest::newRow("largest side 1000 still allows 1/8") << QSize(4000, 3000) << 1 << 333 << 1000 << QSize(500, 375);
         QTest::newRow("largest side 400 wins over 1/8") << QSize(4000, 3000) << 1 << 333 << 400 << QSize(400, 300);
     }
@@ -592,6 +669,194 @@ private slots:
         options.reduceForTarget = 100;
         const QImage picture = loaded(written(QStringLiteral("full.png"), picturefiles::encoded(quadrants({800, 600}), "png")), options);
         QCOMPARE(picture.size(), QSize(800, 600));
+    }
+
+
+    void reducedDecodeIsLibjpegsOwnOutput_data()
+    {
+        QTest::addColumn<QSize>("stored");
+        QTest::addColumn<int>("target");
+        QTest::addColumn<int>("n");
+        QTest::newRow("1000 x 700 for 333 at 3/8") << QSize(1000, 700) << 333 << 3;
+        QTest::newRow("1411 x 1411 for 333 at 2/8") << QSize(1411, 1411) << 333 << 2;
+        QTest::newRow("2667 x 1500 for 333 at 1/8") << QSize(2667, 1500) << 333 << 1;
+        QTest::newRow("700 x 1000 for 333 at 3/8") << QSize(700, 1000) << 333 << 3;
+        QTest::newRow("1000 x 700 for 900 at 8/8") << QSize(1000, 700) << 900 << 8;
+    }
+
+    // No resampling after libjpeg's DCT scaling: the caller's own reduction is the only other step.
+    void reducedDecodeIsLibjpegsOwnOutput()
+    {
+        QFETCH(QSize, stored);
+        QFETCH(int, target);
+        QFETCH(int, n);
+        const QByteArray jpeg = picturefiles::jpeg(detailedPhoto(stored));
+        LoadOptions options;
+        options.reduceForTarget = target;
+        const QImage picture = loaded(written(QStringLiteral("reduced.jpg"), jpeg), options);
+        const QImage reference = libjpegAtScale(jpeg, n);
+        QCOMPARE(picture.size(), reference.size());
+        QCOMPARE(differingPixels(picture, reference), 0);
+    }
+
+    void jpegMatchesQtsReader_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        const QImage photo = detailedPhoto({301, 203});
+        using picturefiles::JpegSettings;
+        QTest::newRow("Qt's writer") << picturefiles::encoded(photo, "jpeg");
+        QTest::newRow("4:2:0") << picturefiles::jpeg(photo);
+        QTest::newRow("4:4:4") << picturefiles::jpeg(photo, JpegSettings{95, 1, 1});
+        QTest::newRow("4:2:2") << picturefiles::jpeg(photo, JpegSettings{85, 2, 1});
+        QTest::newRow("4:4:0") << picturefiles::jpeg(photo, JpegSettings{85, 1, 2});
+        QTest::newRow("progressive") << picturefiles::jpeg(photo, JpegSettings{90, 2, 2, true});
+        QTest::newRow("one scan per component") << picturefiles::jpeg(photo, JpegSettings{90, 2, 2, false, true});
+        QTest::newRow("restart markers") << picturefiles::jpeg(photo, JpegSettings{90, 2, 2, false, false, 1});
+        QTest::newRow("arithmetic coding") << picturefiles::jpeg(photo, JpegSettings{90, 2, 2, false, false, 0, true});
+        QTest::newRow("grey") << picturefiles::jpeg(photo, JpegSettings{90, 1, 1, false, false, 0, false, true});
+        QTest::newRow("turned 90 by its Exif tag") << picturefiles::withExifOrientation(picturefiles::jpeg(photo), 6);
+        QTest::newRow("transversed by its Exif tag") << picturefiles::withExifOrientation(picturefiles::jpeg(photo), 7);
+        QTest::newRow("1 x 1") << picturefiles::jpeg(detailedPhoto({1, 1}));
+        QTest::newRow("1 x 999") << picturefiles::jpeg(detailedPhoto({1, 999}));
+    }
+
+    // Pictures that loaded before keep their pixels: the same as Qt's JPEG reader, exactly.
+    void jpegMatchesQtsReader()
+    {
+        QFETCH(QByteArray, content);
+        const QString path = written(QStringLiteral("compare.jpg"), content);
+        const QImage reference = qtJpegReader(path);
+        QVERIFY(!reference.isNull());
+        const QImage picture = loaded(path);
+        QCOMPARE(picture.size(), reference.size());
+        QCOMPARE(differingPixels(picture, reference), 0);
+    }
+
+    void cmykJpegMatchesQtsReader()
+    {
+        const QSize size(37, 21);
+        const QString path = dir_.filePath(QStringLiteral("cmyk-compare.jpg"));
+        QVERIFY(picturefiles::writeJpeg(path, size, JpegColours::AdobeCmyk, [](int y, uchar* row) {
+            for (int x = 0; x < 37; ++x, row += 4)
+                row[0] = uchar(x * 7), row[1] = uchar(y * 12), row[2] = uchar(x * y), row[3] = uchar(255 - x * 3);
+        }));
+        const QImage reference = qtJpegReader(path);
+        const QImage picture = loaded(path);
+        QCOMPARE(picture.size(), size);
+        QCOMPARE(differingPixels(picture, reference), 0);
+    }
+
+    // Files whose data ends, or goes wrong, before the picture does fail; warnings that leave the
+    // picture as its writer meant it do not.
+    void jpegDataAndWarnings_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QByteArray>("intact"); // empty: the load fails; else it gives this file's picture
+        const QImage photo = detailedPhoto({160, 120});
+        using picturefiles::JpegSettings;
+        const QByteArray baseline = picturefiles::jpeg(photo);
+        const QByteArray progressive = picturefiles::jpeg(photo, JpegSettings{90, 2, 2, true});
+        const QByteArray perComponent = picturefiles::jpeg(photo, JpegSettings{90, 2, 2, false, true});
+        const QByteArray restarts = picturefiles::jpeg(photo, JpegSettings{90, 2, 2, false, false, 1});
+        const QByteArray arithmetic = picturefiles::jpeg(photo, JpegSettings{90, 2, 2, false, false, 0, true});
+        const qsizetype data = lastMarker(baseline, 0xda) + 14; // SOS with three components is 12 bytes long
+
+        QTest::newRow("baseline cut in half") << baseline.left(baseline.size() / 2) << QByteArray();
+        QTest::newRow("baseline cut 20 bytes before its end") << baseline.left(baseline.size() - 20) << QByteArray();
+        QTest::newRow("baseline cut right after its scan header") << baseline.left(data) << QByteArray();
+        QTest::newRow("progressive without its last scan") << progressive.left(lastMarker(progressive, 0xda)) << QByteArray();
+        QTest::newRow("progressive cut in its first scan") << progressive.left(firstMarker(progressive, 0xda) + 40) << QByteArray();
+        QTest::newRow("one scan per component, the last missing") << perComponent.left(lastMarker(perComponent, 0xda))
+                                                                  << QByteArray();
+        QTest::newRow("restart markers, cut in half") << restarts.left(restarts.size() / 2) << QByteArray();
+        QTest::newRow("arithmetic coding, cut in half") << arithmetic.left(arithmetic.size() / 2) << QByteArray();
+
+        // Only the end-of-image marker missing: the picture is complete.
+        QTest::newRow("baseline without its end marker") << baseline.chopped(2) << baseline;
+        QTest::newRow("progressive without its end marker") << progressive.chopped(2) << progressive;
+        QTest::newRow("one scan per component, without its end marker") << perComponent.chopped(2) << perComponent;
+
+        // Damage inside the coded data.
+        // Thirty-two 1 bits: no Huffman code is that. libjpeg-turbo reports it only from its careful
+        // decoding of the last few kilobytes (its fast path takes such a code as 0 silently).
+        QByteArray badCode = baseline;
+        QVERIFY(baseline.size() - 1500 > data);
+        badCode.replace(badCode.size() - 1500, 8, QByteArray("\xff\x00\xff\x00\xff\x00\xff\x00", 8));
+        QTest::newRow("bad Huffman code") << badCode << QByteArray();
+        QByteArray wrongRestart = restarts;
+        const qsizetype restart = firstMarker(restarts.mid(lastMarker(restarts, 0xda)), 0xd0) + lastMarker(restarts, 0xda);
+        wrongRestart[restart + 1] = char(0xd3); // RST3 where RST0 belongs
+        QTest::newRow("restart marker out of order") << wrongRestart << QByteArray();
+        QByteArray bogusProgression = progressive;
+        const qsizetype lastScan = lastMarker(progressive, 0xda);
+        const int lastScanLength = (quint8(progressive[lastScan + 2]) << 8) | quint8(progressive[lastScan + 3]);
+        bogusProgression[lastScan + 2 + lastScanLength - 1] = char(0x21); // refines a bit never sent
+        QTest::newRow("progression refining what was never sent") << bogusProgression << QByteArray();
+
+        // Harmless: bytes between segments, as some cameras leave after their Exif block.
+        const QByteArray exif = picturefiles::withExifOrientation(baseline, 1);
+        const qsizetype afterExif = 4 + ((quint8(exif[4]) << 8) | quint8(exif[5]));
+        QTest::newRow("zero bytes after the Exif block") << exif.left(afterExif) + QByteArray(7, '\0') + exif.mid(afterExif) << exif;
+        QByteArray junk = baseline;
+        junk.insert(firstMarker(baseline, 0xdb), QByteArray("junk"));
+        QTest::newRow("junk before a marker") << junk << baseline;
+        QByteArray jfix = baseline;
+        jfix[firstMarker(baseline, 0xe0) + 9] = char(3); // JFIF version 3.01
+        QTest::newRow("unknown JFIF version") << jfix << baseline;
+        QByteArray sequentialOdd = baseline;
+        sequentialOdd[data - 3] = char(1); // a spectral start of 1 in a sequential scan
+        QTest::newRow("odd scan fields in a sequential file") << sequentialOdd << baseline;
+    }
+
+    void jpegDataAndWarnings()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QByteArray, intact);
+        const QString path = written(QStringLiteral("warned.jpg"), content);
+        if (intact.isEmpty()) {
+            QCOMPARE(failureOf(path), QStringLiteral("Loading bitmap failed (%1).").arg(path));
+            return;
+        }
+        const QImage picture = loaded(path);
+        const QImage reference = loaded(written(QStringLiteral("intact.jpg"), intact));
+        QCOMPARE(picture.size(), reference.size());
+        QCOMPARE(differingPixels(picture, reference), 0);
+    }
+
+    void unknownAdobeTransformLoads()
+    {
+        // An Adobe segment whose transform code is unknown: libjpeg takes the three components as
+        // YCbCr, as the file's writer did.
+        const QImage photo = detailedPhoto({48, 32});
+        const QByteArray plain = picturefiles::jpeg(photo);
+        QByteArray adobe("\xff\xee\x00\x0e" "Adobe\x00\x64\x00\x00\x00\x00\x07", 16);
+        const QString path = written(QStringLiteral("adobe.jpg"), plain.left(2) + adobe + plain.mid(2));
+        const QImage picture = loaded(path);
+        QCOMPARE(differingPixels(picture, loaded(written(QStringLiteral("plain.jpg"), plain))), 0);
+    }
+
+    // The smallest honest JPEGs there are, flat pictures in progressive mode: far below what a
+    // photo takes, and still above the least the loader believes a file of that size needs.
+    void flatJpegsLoad_data()
+    {
+        QTest::addColumn<bool>("grey");
+        QTest::newRow("flat grey, 4096 x 4096") << true;
+        QTest::newRow("flat colour 4:2:0, 4096 x 4096") << false;
+    }
+
+    void flatJpegsLoad()
+    {
+        QFETCH(bool, grey);
+        QImage flat(4096, 4096, QImage::Format_RGB32);
+        flat.fill(0xff808080u);
+        picturefiles::JpegSettings settings;
+        settings.progressive = true;
+        settings.grey = grey;
+        const QByteArray jpeg = picturefiles::jpeg(flat, settings);
+        qInfo("%lld bytes, %.0f pixels a byte", qlonglong(jpeg.size()), 4096.0 * 4096 / jpeg.size());
+        const QImage picture = loaded(written(QStringLiteral("flat.jpg"), jpeg));
+        QCOMPARE(picture.size(), QSize(4096, 4096));
+        QCOMPARE(picture.pixel(2000, 3000), 0xff808080u);
     }
 
     void hundredMegapixelJpegLoads()

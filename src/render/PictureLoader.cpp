@@ -1,13 +1,13 @@
 #include "PictureLoader.h"
 
 #include "Error.h"
+#include "JpegDecoder.h"
 #include "JxrDecoder.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QMutex>
-#include <QtMath>
 
 #include <algorithm>
 #include <climits>
@@ -15,11 +15,15 @@
 namespace quill {
 namespace {
 
-// The Qt decoder for each extension; the extension alone decides, never the content.
+bool isJpeg(const QString& suffix)
+{
+    return suffix == u"jpg" || suffix == u"jpeg";
+}
+
+// The Qt decoder for each other extension; the extension alone decides, never the content.
 const char* qtFormatFor(const QString& suffix)
 {
     if (suffix == u"bmp") return "bmp";
-    if (suffix == u"jpg" || suffix == u"jpeg") return "jpeg";
     if (suffix == u"png") return "png";
     if (suffix == u"gif") return "gif";
     if (suffix == u"tif" || suffix == u"tiff") return "tiff";
@@ -48,70 +52,6 @@ QSize fitted(QSize size, int side)
     const qint64 longer = longerSide(size);
     const auto scale = [&](int length) { return int(std::max<qint64>(1, (qint64(length) * side + longer / 2) / longer)); };
     return {scale(size.width()), scale(size.height())};
-}
-
-// Qt's JPEG decoder, asked for `request`, decodes at libjpeg's DCT scale m/8 with the smallest m
-// that still covers the request, then smooth-scales the rest of the way. These mirror its sums.
-int dctNumeratorFor(QSize stored, QSize request)
-{
-    const double reduction = std::min(double(stored.width()) / request.width(), double(stored.height()) / request.height());
-    return std::clamp(qCeil(8 / reduction), 1, 8);
-}
-
-QSize dctOutput(QSize stored, int m)
-{
-    return {int((qint64(stored.width()) * m + 7) / 8), int((qint64(stored.height()) * m + 7) / 8)};
-}
-
-// The request that makes the decoder use scale m/8 and resample as little as possible: libjpeg's
-// own output size at that scale when it keeps m, else a pixel or two less (a request that is an
-// exact m/8 of the picture can come out a hair above m in floating point).
-QSize requestAtScale(QSize stored, int m)
-{
-    const QSize exact = dctOutput(stored, m);
-    const auto less = [&](int pixels) {
-        return QSize(std::max<int>(1, int(qint64(stored.width()) * m / 8) - pixels),
-                     std::max<int>(1, int(qint64(stored.height()) * m / 8) - pixels));
-    };
-    for (const QSize& request : {exact, less(0), less(1)}) {
-        if (dctNumeratorFor(stored, request) == m)
-            return request;
-    }
-    return less(1);
-}
-
-// The size to ask Qt's JPEG decoder for, in the stored orientation (both limits are squares, so
-// the orientation tag changes nothing about what fits), or an invalid size when even the
-// smallest DCT scale would go over the byte budget.
-QSize jpegRequest(QSize stored, const LoadOptions& options)
-{
-    const int longer = longerSide(stored);
-    const int largest = std::max(1, options.largestSide);
-    QSize request = longer > largest ? fitted(stored, largest) : stored;
-
-    const int target = options.reduceForTarget;
-    if (target > 0 && target < longerSide(request)) {
-        // The smallest of the fast scales 1/8, 1/4, 1/2 that still covers the target; the
-        // caller's own reduction does the last step.
-        for (int m : {1, 2, 4}) {
-            const QSize reduced = requestAtScale(stored, m);
-            if (longerSide(reduced) >= target) {
-                if (longerSide(reduced) <= largest)
-                    request = reduced;
-                break;
-            }
-        }
-    }
-
-    // The decoder's buffer at its DCT scale must fit the budget too; a smaller scale than the fit
-    // needs makes the picture smaller than the largest side, never larger.
-    int m = dctNumeratorFor(stored, request);
-    while (bytesFor(dctOutput(stored, dctNumeratorFor(stored, request)), 4) > options.byteBudget) {
-        if (--m < 1)
-            return {};
-        request = requestAtScale(stored, m);
-    }
-    return request;
 }
 
 // Lets Qt's decoders allocate up to the byte budget (its default is 128 MB, too little for a
@@ -158,17 +98,9 @@ QImage readWithQt(QFile& file, const char* format, const LoadOptions& options)
     const QSize stored = reader.size();
     if (!stored.isValid() || stored.isEmpty())
         return {};
-    if (qstrcmp(format, "jpeg") == 0) {
-        const QSize request = jpegRequest(stored, options);
-        if (!request.isValid())
-            return {};
-        if (request != stored)
-            reader.setScaledSize(request);
-    } else {
-        const int depth = QImage::toPixelFormat(reader.imageFormat()).bitsPerPixel();
-        if (bytesFor(stored, std::max(4, depth / 8)) > options.byteBudget)
-            return {};
-    }
+    const int depth = QImage::toPixelFormat(reader.imageFormat()).bitsPerPixel();
+    if (bytesFor(stored, std::max(4, depth / 8)) > options.byteBudget)
+        return {};
 
     allowAllocationsOf(options.byteBudget);
     return reader.read();
@@ -186,7 +118,7 @@ QImage readJpegXr(QFile& file, const LoadOptions& options)
 bool hasDecoderFor(const QString& path)
 {
     const QString suffix = suffixOf(path);
-    return qtFormatFor(suffix) != nullptr || suffix == u"wmp";
+    return isJpeg(suffix) || qtFormatFor(suffix) != nullptr || suffix == u"wmp";
 }
 
 QImage loadPicture(const QString& path, const LoadOptions& options)
@@ -198,8 +130,11 @@ QImage loadPicture(const QString& path, const LoadOptions& options)
     if (!file.open(QIODevice::ReadOnly))
         throw errors::cannotOpenFile(path, file.errorString());
 
-    const char* qtFormat = qtFormatFor(suffixOf(path));
-    QImage picture = qtFormat != nullptr ? readWithQt(file, qtFormat, options) : readJpegXr(file, options);
+    const QString suffix = suffixOf(path);
+    const char* qtFormat = qtFormatFor(suffix);
+    QImage picture = isJpeg(suffix)        ? decodeJpeg(file, options)
+                     : qtFormat != nullptr ? readWithQt(file, qtFormat, options)
+                                           : readJpegXr(file, options);
     if (picture.isNull())
         throw errors::loadingBitmapFailed(path);
 

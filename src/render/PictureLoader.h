@@ -15,8 +15,10 @@ inline constexpr qint64 kDecodeByteBudget = qint64(kLargestPictureSide) * kLarge
 
 struct LoadOptions {
     int largestSide = kLargestPictureSide;
-    // When > 0, the caller only needs the picture reduced to fit this square: the decoder may
-    // deliver it smaller (libjpeg's DCT scaling), but never with a longer side below this.
+    // When > 0, the caller only needs the picture reduced to fit this square and does the
+    // reduction itself: a JPEG then comes as libjpeg's own output at the smallest DCT scale n/8
+    // (n = 1...8) whose longer side reaches this, with no resampling at all; other formats come
+    // whole. Never smaller than this, unless the picture itself is.
     int reduceForTarget = 0;
     // Bytes one decode may allocate (see kDecodeByteBudget).
     qint64 byteBudget = kDecodeByteBudget;

@@ -1,0 +1,314 @@
+#include "JpegDecoder.h"
+
+#include "Orientation.h"
+#include "PictureLoader.h"
+
+#include <QIODevice>
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstdio>
+#include <memory>
+
+#include <jpeglib.h>
+#include <jerror.h>
+
+namespace quill {
+namespace {
+
+// libjpeg's warnings that mean the picture's data is damaged or missing: the rest of the picture
+// would be drawn from filler. The others (bytes between markers, an unknown Adobe transform code,
+// a newer JFIF version, odd SOS fields of a sequential file, a bad ICC marker) leave the pixels as
+// the file's writer meant them; camera files carry some of them, and they load.
+bool isFatalWarning(int code)
+{
+    switch (code) {
+    case JWRN_HIT_MARKER:        // the entropy-coded data ends before the picture does
+    case JWRN_JPEG_EOF:          // the file ends (our source never raises it; kept for completeness)
+    case JWRN_HUFF_BAD_CODE:     // a code that no table has
+    case JWRN_ARITH_BAD_CODE:    // the same for arithmetic coding
+    case JWRN_MUST_RESYNC:       // a restart marker missing or out of order: data was lost
+    case JWRN_BOGUS_PROGRESSION: // refinement of coefficients never sent
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A progressive file may hold any number of scans, each a pass over the whole picture: a few
+// hundred bytes can keep the decoder busy for minutes. Real files have about ten; libjpeg-turbo
+// suggests refusing more than 500.
+constexpr int kMostScans = 500;
+
+struct ErrorManager : jpeg_error_mgr {
+    std::jmp_buf jump;
+};
+
+[[noreturn]] void stop(j_common_ptr info)
+{
+    std::longjmp(static_cast<ErrorManager*>(info->err)->jump, 1);
+}
+
+// Warnings have level -1; the rest are trace messages, of no interest.
+void judgeMessage(j_common_ptr info, int level)
+{
+    if (level < 0) {
+        ++info->err->num_warnings;
+        if (isFatalWarning(info->err->msg_code))
+            stop(info);
+    }
+}
+
+// libjpeg would print to stderr; nothing of it reaches the user.
+void printNothing(j_common_ptr) {}
+
+// Reads the file in blocks. At its end the source gives libjpeg an end-of-image marker, as
+// libjpeg's own sources do, but remembers it: whether the picture was complete is decided after.
+struct Source : jpeg_source_mgr {
+    QIODevice* device = nullptr;
+    bool ended = false;
+    JOCTET buffer[64 * 1024];
+};
+
+void startSource(j_decompress_ptr) {}
+
+boolean fillBuffer(j_decompress_ptr info)
+{
+    auto* source = static_cast<Source*>(info->src);
+    const qint64 read = source->ended ? 0 : source->device->read(reinterpret_cast<char*>(source->buffer), sizeof source->buffer);
+    source->next_input_byte = source->buffer;
+    if (read <= 0) {
+        source->ended = true;
+        source->buffer[0] = 0xff;
+        source->buffer[1] = JPEG_EOI;
+        source->bytes_in_buffer = 2;
+    } else {
+        source->bytes_in_buffer = size_t(read);
+    }
+    return TRUE;
+}
+
+void skipBytes(j_decompress_ptr info, long count)
+{
+    auto* source = static_cast<Source*>(info->src);
+    while (count > long(source->bytes_in_buffer)) {
+        count -= long(source->bytes_in_buffer);
+        fillBuffer(info);
+        if (source->ended)
+            return; // the end-of-image marker stays for libjpeg to read
+    }
+    if (count > 0) {
+        source->next_input_byte += count;
+        source->bytes_in_buffer -= size_t(count);
+    }
+}
+
+void endSource(j_decompress_ptr) {}
+
+// Called as libjpeg works through the file: notes which components the scans so far covered,
+// and stops a file with too many scans.
+struct ScanWatch : jpeg_progress_mgr {
+    unsigned componentsSeen = 0;
+};
+
+void noteScan(j_common_ptr common)
+{
+    auto* info = reinterpret_cast<j_decompress_ptr>(common);
+    auto* watch = static_cast<ScanWatch*>(info->progress);
+    for (int i = 0; i < info->comps_in_scan && i < MAX_COMPS_IN_SCAN; ++i) {
+        if (info->cur_comp_info[i] != nullptr && info->cur_comp_info[i]->component_index < 32)
+            watch->componentsSeen |= 1u << info->cur_comp_info[i]->component_index;
+    }
+    if (info->input_scan_number > kMostScans)
+        stop(common);
+}
+
+// Everything libjpeg works with for one file. It lives on the heap, so that what libjpeg's
+// functions change before a longjmp is what the code after it sees.
+struct Session {
+    jpeg_decompress_struct info{};
+    ErrorManager errors{};
+    Source source;
+    ScanWatch watch;
+    bool created = false;
+
+    Session() = default;
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+    ~Session()
+    {
+        if (created)
+            jpeg_destroy_decompress(&info);
+    }
+};
+
+// A Huffman-coded scan spends at least one bit on each 8 x 8 block of the picture. A file
+// holding fewer bytes than a quarter of that for the size its header claims cannot hold the
+// picture (arithmetic coding could in principle go below; no camera writes it).
+constexpr qint64 kMostPixelsPerByte = 64 * 8 * 4;
+
+bool readHeader(Session& session, QIODevice& file, qint64 byteBudget)
+{
+    jpeg_decompress_struct& info = session.info;
+    info.err = jpeg_std_error(&session.errors);
+    session.errors.error_exit = stop;
+    session.errors.emit_message = judgeMessage;
+    session.errors.output_message = printNothing;
+    if (setjmp(session.errors.jump) != 0)
+        return false;
+
+    jpeg_create_decompress(&info);
+    session.created = true;
+    info.mem->max_memory_to_use = long(std::min<qint64>(byteBudget, LONG_MAX));
+
+    session.source.device = &file;
+    session.source.init_source = startSource;
+    session.source.fill_input_buffer = fillBuffer;
+    session.source.skip_input_data = skipBytes;
+    session.source.resync_to_restart = jpeg_resync_to_restart;
+    session.source.term_source = endSource;
+    session.source.bytes_in_buffer = 0;
+    session.source.next_input_byte = nullptr;
+    info.src = &session.source;
+
+    session.watch.progress_monitor = noteScan;
+    info.progress = &session.watch;
+
+    jpeg_save_markers(&info, JPEG_APP0 + 1, 0xffff);
+    return jpeg_read_header(&info, TRUE) == JPEG_HEADER_OK;
+}
+
+int scaledLength(int length, int numerator)
+{
+    return int((qint64(length) * numerator + 7) / 8);
+}
+
+// The DCT scale n/8 to decode at, or 0 when even 1/8 goes over the budget.
+int chooseScale(int width, int height, const LoadOptions& options)
+{
+    const int longer = std::max(width, height);
+    const int largest = std::max(1, options.largestSide);
+    const auto smallestReaching = [&](int side) {
+        int n = 1;
+        while (n < 8 && scaledLength(longer, n) < side)
+            ++n;
+        return n;
+    };
+
+    int n = 8;
+    const int forTarget = options.reduceForTarget > 0 ? smallestReaching(options.reduceForTarget) : 8;
+    if (scaledLength(longer, forTarget) <= largest)
+        n = forTarget;
+    else if (longer > largest)
+        n = smallestReaching(largest);
+
+    while (n >= 1 && qint64(scaledLength(width, n)) * scaledLength(height, n) * 4 > options.byteBudget)
+        --n;
+    return n;
+}
+
+// True when every coefficient of every component has come at full precision, or, without
+// progression, every component has had its scan. Used when the file ended without its
+// end-of-image marker: then only a complete picture loads.
+bool pictureComplete(const Session& session)
+{
+    const jpeg_decompress_struct& info = session.info;
+    if (info.arith_code)
+        return false; // arithmetic coding may legally stop early: an end cannot be told from a cut
+    if (info.progressive_mode) {
+        if (info.coef_bits == nullptr)
+            return false;
+        for (int c = 0; c < info.num_components; ++c)
+            for (int k = 0; k < DCTSIZE2; ++k)
+                if (info.coef_bits[c][k] != 0)
+                    return false;
+        return true;
+    }
+    const unsigned all = info.num_components >= 32 ? ~0u : (1u << info.num_components) - 1;
+    return (session.watch.componentsSeen & all) == all;
+}
+
+// Adobe's CMYK as Qt's reader turns it into RGB: the stored values are inverted inks.
+void cmykRowToRgb(const JSAMPLE* in, quint32* out, int width)
+{
+    for (int x = 0; x < width; ++x, in += 4) {
+        const int k = in[3];
+        out[x] = 0xff000000u | quint32(k * in[0] / 255) << 16 | quint32(k * in[1] / 255) << 8 | quint32(k * in[2] / 255);
+    }
+}
+
+// Decodes the rows into `picture`, made here at libjpeg's output size.
+bool decodeRows(Session& session, int scale, QImage& picture)
+{
+    jpeg_decompress_struct& info = session.info;
+    if (setjmp(session.errors.jump) != 0)
+        return false;
+
+    info.scale_num = unsigned(scale);
+    info.scale_denom = 8;
+    info.dct_method = JDCT_ISLOW; // as Qt's reader: existing pictures keep their pixels
+    info.do_fancy_upsampling = TRUE;
+    const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
+    info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRA; // BGRA in memory is ARGB32 here
+    jpeg_calc_output_dimensions(&info);
+    picture = QImage(int(info.output_width), int(info.output_height), QImage::Format_ARGB32_Premultiplied);
+    if (picture.isNull())
+        return false;
+
+    JSAMPARRAY cmykRow = cmyk ? (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
+                                                        info.output_width * 4, 1)
+                              : nullptr;
+    jpeg_start_decompress(&info);
+    // A progressive or multi-scan file has been read to its end by now.
+    if (session.source.ended && jpeg_has_multiple_scans(&info) && !pictureComplete(session))
+        return false;
+    while (info.output_scanline < info.output_height) {
+        const int y = int(info.output_scanline);
+        if (cmyk) {
+            jpeg_read_scanlines(&info, cmykRow, 1);
+            cmykRowToRgb(cmykRow[0], reinterpret_cast<quint32*>(picture.scanLine(y)), picture.width());
+        } else {
+            JSAMPROW rows[16];
+            const int count = std::min<int>(16, int(info.output_height) - y);
+            for (int i = 0; i < count; ++i)
+                rows[i] = picture.scanLine(y + i);
+            jpeg_read_scanlines(&info, rows, JDIMENSION(count));
+        }
+    }
+    jpeg_finish_decompress(&info);
+    return !session.source.ended || pictureComplete(session);
+}
+
+QByteArray firstApp1(const jpeg_decompress_struct& info)
+{
+    for (jpeg_saved_marker_ptr marker = info.marker_list; marker != nullptr; marker = marker->next) {
+        if (marker->marker == JPEG_APP0 + 1)
+            return QByteArray(reinterpret_cast<const char*>(marker->data), qsizetype(marker->data_length));
+    }
+    return {};
+}
+
+} // namespace
+
+QImage decodeJpeg(QIODevice& file, const LoadOptions& options)
+{
+    const auto session = std::make_unique<Session>();
+    if (!readHeader(*session, file, options.byteBudget))
+        return {};
+    const jpeg_decompress_struct& info = session->info;
+    const int width = int(info.image_width);
+    const int height = int(info.image_height);
+    if (width <= 0 || height <= 0 || qint64(width) * height / kMostPixelsPerByte > file.size())
+        return {};
+    const int scale = chooseScale(width, height, options);
+    if (scale < 1)
+        return {};
+    const int orientation = exifOrientation(firstApp1(info));
+
+    QImage picture;
+    if (!decodeRows(*session, scale, picture))
+        return {};
+    return oriented(std::move(picture), orientation);
+}
+
+} // namespace quill
