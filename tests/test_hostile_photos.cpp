@@ -18,8 +18,16 @@
 
 #include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
+
+// libjxr's headers define short macros (min, max...): they come last.
+#include <JXRGlue.h>
+#undef min
+#undef max
 
 #if defined(__SANITIZE_ADDRESS__)
 #define QUILLMARK_ASAN 1
@@ -59,6 +67,44 @@ constexpr long kChildPeakKib = 1536 * 1024;
 constexpr unsigned kChildSeconds = 120;
 
 const char* const kExtensions[] = {"bmp", "jpg", "jpeg", "png", "gif", "tif", "tiff", "ico", "wmp"};
+
+// The files in tests/data on which libjxr dies, and the signal it dies of.
+const char* const kLibjxrKillers[] = {"jxr-aborting-libjxr.wmp", "jxr-crashing-libjxr.wmp"};
+const int kLibjxrSignals[] = {SIGABRT, SIGSEGV};
+
+QByteArray dataFile(const char* name)
+{
+    QFile file(QStringLiteral(QUILLMARK_TEST_DATA "/") + QLatin1String(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// libjxr's own decode of a file to 24-bit RGB, with nothing of the loader around it, in a child
+// process: how that child ended (a signal number, or 0 when it exited).
+int signalOfPlainLibjxrDecode(const QByteArray& data)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        const int quiet = open("/dev/null", O_WRONLY);
+        dup2(quiet, STDERR_FILENO);
+        dup2(quiet, STDOUT_FILENO);
+        WMPStream* stream = nullptr;
+        PKImageDecode* decoder = nullptr;
+        PKFormatConverter* converter = nullptr;
+        I32 width = 0, height = 0;
+        if (Failed(CreateWS_Memory(&stream, const_cast<char*>(data.constData()), size_t(data.size())))
+            || Failed(PKImageDecode_Create_WMP(&decoder)) || Failed(decoder->Initialize(decoder, stream))
+            || Failed(decoder->GetSize(decoder, &width, &height)) || width <= 0 || height <= 0 || width * height > (1 << 20)
+            || Failed(PKCodecFactory_CreateFormatConverter(&converter))
+            || Failed(converter->Initialize(converter, decoder, nullptr, GUID_PKPixelFormat24bppRGB)))
+            _exit(1);
+        std::vector<U8> rows(size_t(width) * size_t(height) * 4);
+        const PKRect whole = {0, 0, width, height};
+        _exit(Failed(converter->Copy(converter, &whole, rows.data(), U32(width * 4))) ? 1 : 0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+}
 
 int largestChannelDifference(const QImage& a, const QImage& b)
 {
@@ -233,16 +279,11 @@ private:
         add("zeros-20000x1000.png", samples::pngOfZeros(20000, 1000), Expect::Picture, QSize(16384, 819));
         markBounded("zeros-20000x1000.png");
 
-        // Found by the fuzzer: JPEG XR files on which libjxr itself aborts (an assertion on the
-        // container's spatial-transform entry) or crashes (damaged coefficients of this very file).
-        // The loader decodes JPEG XR in a child process, so neither may reach the program.
-        const QByteArray smallJxr = samples::jpegXrFile(samples::photo(9, 7));
-        QVERIFY(!smallJxr.isEmpty());
-        add("jxr-aborting-libjxr.wmp", samples::withJpegXrTag(smallJxr, 0xbc02, 0xffffffffu), Expect::Fails);
-        QByteArray crashing = smallJxr;
-        if (crashing.size() > 266)
-            crashing[263] = char(0x8d), crashing[265] = char(0xf1), crashing[266] = char(0x86);
-        add("jxr-crashing-libjxr.wmp", crashing, Expect::PictureOrFails);
+        // Found by the fuzzer, kept byte for byte: JPEG XR files on which libjxr itself aborts (an
+        // assertion on the container's transformation entry) or crashes (damaged coefficients). The
+        // loader decodes JPEG XR in a child process, so neither may reach the program.
+        for (const char* name : kLibjxrKillers)
+            add(name, dataFile(name), Expect::Fails);
 
         // Animated GIFs give their first frame.
         const QList<QRgb> palette = {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255), qRgb(0, 0, 0)};
@@ -435,6 +476,25 @@ private slots:
         QVERIFY(folder_.isValid());
         buildCorpus();
         qInfo("%lld hostile files in %s", qlonglong(samples_.size()), qPrintable(folder_.path()));
+    }
+
+    // The two kept files must still do what they were kept for: kill libjxr itself. Otherwise the
+    // rows that load them would prove nothing.
+    void keptFilesStillKillLibjxr_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("signal");
+        for (int i = 0; i < 2; ++i)
+            QTest::newRow(kLibjxrKillers[i]) << QString::fromLatin1(kLibjxrKillers[i]) << kLibjxrSignals[i];
+    }
+
+    void keptFilesStillKillLibjxr()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, signal);
+        const QByteArray data = dataFile(qPrintable(name));
+        QVERIFY(!data.isEmpty());
+        QCOMPARE(signalOfPlainLibjxrDecode(data), signal);
     }
 
     void load_data() { addSampleRows(false); }

@@ -1,7 +1,6 @@
 #include "Error.h"
-#include "JxrWriter.h"
-#include "PictureFiles.h"
 #include "PictureLoader.h"
+#include "SampleFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,8 +18,7 @@
 #include <unistd.h>
 
 using namespace quill;
-using picturefiles::JpegColours;
-using picturefiles::JxrLayout;
+using samples::JxrLayout;
 
 Q_DECLARE_METATYPE(JxrLayout)
 
@@ -186,6 +184,12 @@ QImage qtJpegReader(const QString& path)
     return reader.read().convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 // Number of pixels in which two pictures of the same size differ.
 qint64 differingPixels(const QImage& a, const QImage& b)
 {
@@ -230,23 +234,24 @@ class LoaderTest : public QObject {
     QString written(const QString& name, const QByteArray& content)
     {
         const QString path = dir_.filePath(name);
-        if (!picturefiles::writeFile(path, content))
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(content) != content.size())
             qFatal("cannot write %s", qPrintable(path));
         return path;
     }
 
     QByteArray jxrBytes(const QImage& picture, JxrLayout layout)
     {
-        const QString path = dir_.filePath(QStringLiteral("encoding.wmp"));
-        if (!picturefiles::writeJpegXr(picture, layout, path))
+        const QByteArray bytes = samples::jpegXrFile(picture, layout);
+        if (bytes.isEmpty())
             qFatal("libjxr cannot encode");
-        return picturefiles::readFile(path);
+        return bytes;
     }
 
     QString jpegFile(const QString& name, QSize size)
     {
         const QString path = dir_.filePath(name);
-        if (!picturefiles::writeJpeg(path, size, JpegColours::Rgb, [size](int y, uchar* row) { quadrantRow(size, y, row); }))
+        if (!samples::writeJpeg(path, size, [size](int y, uchar* row) { quadrantRow(size, y, row); }))
             qFatal("cannot write %s", qPrintable(path));
         return path;
     }
@@ -260,12 +265,12 @@ private slots:
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<int>("tolerance");
         const QImage picture = quadrants({40, 24});
-        const QByteArray bmp = picturefiles::encoded(picture, "bmp");
-        const QByteArray jpeg = picturefiles::encoded(picture, "jpeg");
-        const QByteArray png = picturefiles::encoded(picture, "png");
-        const QByteArray gif = picturefiles::gif({indexedQuadrants({40, 24})});
-        const QByteArray tiff = picturefiles::encoded(picture, "tiff");
-        const QByteArray ico = picturefiles::encoded(picture, "ico");
+        const QByteArray bmp = samples::qtFile(picture, "bmp");
+        const QByteArray jpeg = samples::qtFile(picture, "jpeg");
+        const QByteArray png = samples::qtFile(picture, "png");
+        const QByteArray gif = samples::gifOf(indexedQuadrants({40, 24}));
+        const QByteArray tiff = samples::qtFile(picture, "tiff");
+        const QByteArray ico = samples::qtFile(picture, "ico");
         const QByteArray wmp = jxrBytes(picture, JxrLayout::Rgb24);
         for (const QString& name : {QStringLiteral("photo.bmp"), QStringLiteral("PHOTO.BMP")})
             QTest::newRow(qPrintable(name)) << name << bmp << 0;
@@ -302,12 +307,12 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("content");
         const QImage picture = quadrants({16, 8});
-        const QByteArray png = picturefiles::encoded(picture, "png");
-        const QByteArray jpeg = picturefiles::encoded(picture, "jpeg");
+        const QByteArray png = samples::qtFile(picture, "png");
+        const QByteArray jpeg = samples::qtFile(picture, "jpeg");
         QTest::newRow("PNG named .jpg") << "png-content.jpg" << png;
         QTest::newRow("JPEG named .png") << "jpeg-content.png" << jpeg;
         QTest::newRow("PNG named .bmp") << "png-content.bmp" << png;
-        QTest::newRow("BMP named .gif") << "bmp-content.gif" << picturefiles::encoded(picture, "bmp");
+        QTest::newRow("BMP named .gif") << "bmp-content.gif" << samples::qtFile(picture, "bmp");
         QTest::newRow("PNG named .tif") << "png-content.tif" << png;
         QTest::newRow("PNG named .ico") << "png-content.ico" << png;
         QTest::newRow("JPEG named .wmp") << "jpeg-content.wmp" << jpeg;
@@ -341,7 +346,7 @@ private slots:
     {
         QFETCH(QString, name);
         QFETCH(bool, exists);
-        const QString path = exists ? written(name, picturefiles::encoded(quadrants({16, 8}), "png")) : dir_.filePath(name);
+        const QString path = exists ? written(name, samples::qtFile(quadrants({16, 8}), "png")) : dir_.filePath(name);
         QVERIFY(!hasDecoderFor(path));
         QCOMPARE(failureOf(path), QStringLiteral("Loading bitmap failed (%1).").arg(path));
     }
@@ -369,7 +374,7 @@ private slots:
 
     void unreadableFileGivesOpenError()
     {
-        const QString path = written(QStringLiteral("unreadable.png"), picturefiles::encoded(quadrants({16, 8}), "png"));
+        const QString path = written(QStringLiteral("unreadable.png"), samples::qtFile(quadrants({16, 8}), "png"));
         QVERIFY(QFile::setPermissions(path, QFile::Permissions()));
         if (openErrorFor(path).isEmpty())
             QSKIP("Running with rights that read any file (root): permissions cannot make a file unreadable.");
@@ -389,13 +394,13 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("content");
-        QTest::newRow("PNG header, 100000 x 100000") << "absurd.png" << picturefiles::pngHeaderOnly({100000, 100000});
-        QTest::newRow("BMP header, 100000 x 100000") << "absurd.bmp" << picturefiles::bmpHeaderOnly({100000, 100000});
-        QTest::newRow("GIF header, 65535 x 65535") << "absurd.gif" << picturefiles::gifHeaderOnly({65535, 65535});
-        QTest::newRow("PNG header, 1 x 2000000000") << "sliver.png" << picturefiles::pngHeaderOnly({1, 2000000000});
-        QTest::newRow("JPEG of 32 x 24 claiming 65500 x 65500") << "lying.jpg" << picturefiles::jpegClaiming({65500, 65500});
-        QTest::newRow("JPEG of 32 x 24 claiming 16000 x 16000") << "lying.jpg" << picturefiles::jpegClaiming({16000, 16000});
-        QTest::newRow("JPEG of 32 x 24 claiming 3000 x 2000") << "lying.jpg" << picturefiles::jpegClaiming({3000, 2000});
+        QTest::newRow("PNG claiming 100000 x 100000") << "absurd.png" << samples::pngClaiming(100000, 100000);
+        QTest::newRow("BMP claiming 100000 x 100000") << "absurd.bmp" << samples::bmpClaiming(100000, 100000);
+        QTest::newRow("GIF claiming 65535 x 65535") << "absurd.gif" << samples::gifClaiming(65535, 65535);
+        QTest::newRow("PNG claiming 1 x 2000000000") << "sliver.png" << samples::pngClaiming(1, 2000000000);
+        QTest::newRow("JPEG of 32 x 24 claiming 65500 x 65500") << "lying.jpg" << samples::jpegClaiming(65500, 65500);
+        QTest::newRow("JPEG of 32 x 24 claiming 16000 x 16000") << "lying.jpg" << samples::jpegClaiming(16000, 16000);
+        QTest::newRow("JPEG of 32 x 24 claiming 3000 x 2000") << "lying.jpg" << samples::jpegClaiming(3000, 2000);
     }
 
     void absurdHeaderFailsWithoutTakingMemory()
@@ -414,11 +419,11 @@ private slots:
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<qint64>("budget");
         QTest::addColumn<QSize>("expected"); // empty: the load fails
-        const QByteArray png8 = picturefiles::encoded(quadrants({512, 512}), "png");
+        const QByteArray png8 = samples::qtFile(quadrants({512, 512}), "png");
         QImage deep = quadrants({512, 256}).convertToFormat(QImage::Format_RGBA64);
-        const QByteArray png16 = picturefiles::encoded(deep, "png");
+        const QByteArray png16 = samples::qtFile(deep, "png");
         const QByteArray wmp = jxrBytes(quadrants({64, 64}), JxrLayout::Rgb24);
-        const QByteArray jpeg = picturefiles::encoded(quadrants({1024, 768}), "jpeg");
+        const QByteArray jpeg = samples::qtFile(quadrants({1024, 768}), "jpeg");
         QTest::newRow("8-bit PNG at 4 bytes a pixel: fits") << "budget.png" << png8 << qint64(1 << 20) << QSize(512, 512);
         QTest::newRow("8-bit PNG: one byte short") << "budget.png" << png8 << qint64((1 << 20) - 1) << QSize();
         QTest::newRow("16-bit PNG at 8 bytes a pixel: fits") << "deep.png" << png16 << qint64(1 << 20) << QSize(512, 256);
@@ -453,7 +458,7 @@ private slots:
     // never lowered again, so one thread's load cannot fail another's midway.
     void qtAllocationLimitIsOnlyRaised()
     {
-        const QString path = written(QStringLiteral("limit.png"), picturefiles::encoded(quadrants({16, 8}), "png"));
+        const QString path = written(QStringLiteral("limit.png"), samples::qtFile(quadrants({16, 8}), "png"));
         const int before = QImageReader::allocationLimit();
         QImageReader::setAllocationLimit(77);
         loaded(path);
@@ -475,36 +480,38 @@ private slots:
         QImage halfRed(2, 1, QImage::Format_ARGB32);
         halfRed.setPixel(0, 0, qRgba(255, 0, 0, 128));
         halfRed.setPixel(1, 0, qRgba(0, 255, 0, 0));
-        const QByteArray png = picturefiles::encoded(halfRed, "png");
+        const QByteArray png = samples::qtFile(halfRed, "png");
         QTest::newRow("half-transparent PNG pixel") << "half.png" << png << QPoint(0, 0) << 0x80800000u << 0;
         QTest::newRow("fully transparent PNG pixel is 0") << "half.png" << png << QPoint(1, 0) << 0x00000000u << 0;
-        QTest::newRow("half-transparent TIFF pixel") << "half.tif" << picturefiles::encoded(halfRed, "tiff") << QPoint(0, 0)
+        QTest::newRow("half-transparent TIFF pixel") << "half.tif" << samples::qtFile(halfRed, "tiff") << QPoint(0, 0)
                                                      << 0x80800000u << 0;
-        QTest::newRow("half-transparent icon pixel") << "half.ico" << picturefiles::encoded(halfRed, "ico") << QPoint(0, 0)
+        QTest::newRow("half-transparent icon pixel") << "half.ico" << samples::qtFile(halfRed, "ico") << QPoint(0, 0)
                                                      << 0x80800000u << 0;
         QTest::newRow("half-transparent JPEG XR pixel") << "half.wmp" << jxrBytes(halfRed, JxrLayout::Bgra32) << QPoint(0, 0)
                                                         << 0x80800000u << 0;
 
-        const QByteArray rgba16 = picturefiles::png({1, 1}, 16, 6, bytes({0xff, 0xff, 0, 0, 0, 0, 0x80, 0x80}));
+        const QByteArray rgba16 = samples::pngFile(1, 1, 16, 6, bytes({0, 0xff, 0xff, 0, 0, 0, 0, 0x80, 0x80}));
         QTest::newRow("16-bit RGBA PNG") << "rgba16.png" << rgba16 << QPoint(0, 0) << 0x80800000u << 1;
-        const QByteArray greyAlpha = picturefiles::png({1, 1}, 8, 4, bytes({200, 128}));
+        const QByteArray greyAlpha = samples::pngFile(1, 1, 8, 4, bytes({0, 200, 128}));
         QTest::newRow("grey + alpha PNG") << "grey-alpha.png" << greyAlpha << QPoint(0, 0) << 0x80646464u << 1;
-        const QByteArray grey16 = picturefiles::png({2, 1}, 16, 0, bytes({0x03, 0xe8, 0xff, 0xff}), {}, bytes({0x03, 0xe8}));
+        const QByteArray grey16 = samples::pngFile(2, 1, 16, 0, bytes({0, 0x03, 0xe8, 0xff, 0xff}), samples::pngChunk("tRNS", bytes({0x03, 0xe8})));
         QTest::newRow("16-bit grey PNG, transparent value") << "grey16.png" << grey16 << QPoint(0, 0) << 0x00000000u << 0;
         QTest::newRow("16-bit grey PNG, white") << "grey16.png" << grey16 << QPoint(1, 0) << 0xffffffffu << 0;
-        const QByteArray grey8 = picturefiles::png({1, 1}, 8, 0, bytes({77}));
+        const QByteArray grey8 = samples::pngFile(1, 1, 8, 0, bytes({0, 77}));
         QTest::newRow("8-bit grey PNG") << "grey8.png" << grey8 << QPoint(0, 0) << 0xff4d4d4du << 0;
-        const QByteArray palette = picturefiles::png({2, 1}, 8, 3, bytes({0, 1}), bytes({255, 0, 0, 0, 0, 255}), bytes({128}));
+        const QByteArray palette = samples::pngFile(2, 1, 8, 3, bytes({0, 0, 1}),
+                                                       samples::pngChunk("PLTE", bytes({255, 0, 0, 0, 0, 255})) + samples::pngChunk("tRNS", bytes({128})));
         QTest::newRow("palette PNG, half-transparent entry") << "palette.png" << palette << QPoint(0, 0) << 0x80800000u << 1;
         QTest::newRow("palette PNG, opaque entry") << "palette.png" << palette << QPoint(1, 0) << 0xff0000ffu << 0;
-        const QByteArray palette2 = picturefiles::png({4, 1}, 2, 3, bytes({0x1b}), bytes({255, 255, 255, 0, 0, 0, 9, 9, 9, 40, 50, 60}));
+        const QByteArray palette2 = samples::pngFile(4, 1, 2, 3, bytes({0, 0x1b}),
+                                                        samples::pngChunk("PLTE", bytes({255, 255, 255, 0, 0, 0, 9, 9, 9, 40, 50, 60})));
         QTest::newRow("2-bit palette PNG") << "palette2.png" << palette2 << QPoint(3, 0) << 0xff28323cu << 0;
 
         QImage twoColours(2, 1, QImage::Format_Indexed8);
         twoColours.setColorTable({qRgba(0, 0, 0, 0), qRgb(255, 0, 0)});
         twoColours.scanLine(0)[0] = 0;
         twoColours.scanLine(0)[1] = 1;
-        const QByteArray gif = picturefiles::gif({twoColours});
+        const QByteArray gif = samples::gifFile(2, 1, twoColours.colorTable(), {samples::gifFrameOf(twoColours)}, 0);
         QTest::newRow("GIF transparent index") << "transparent.gif" << gif << QPoint(0, 0) << 0x00000000u << 0;
         QTest::newRow("GIF opaque index") << "transparent.gif" << gif << QPoint(1, 0) << 0xffff0000u << 0;
     }
@@ -525,16 +532,16 @@ private slots:
 
     void cmykJpegComesOutInColour()
     {
-        // Adobe's CMYK as Photoshop writes it, inverted: 255 is no ink.
+        // Adobe's CMYK as Photoshop writes it.
         const QSize size(32, 16);
-        const QString path = dir_.filePath(QStringLiteral("cmyk.jpg"));
-        QVERIFY(picturefiles::writeJpeg(path, size, JpegColours::AdobeCmyk, [size](int y, uchar* row) {
-            for (int x = 0; x < size.width(); ++x, row += 4) {
+        QByteArray inks;
+        for (int y = 0; y < size.height(); ++y) {
+            for (int x = 0; x < size.width(); ++x) {
                 const QRgb colour = kQuadrant[quadrantAt(x, y, size)];
-                row[0] = uchar(qRed(colour)), row[1] = uchar(qGreen(colour)), row[2] = uchar(qBlue(colour)), row[3] = 255;
+                inks.append(char(255 - qRed(colour))).append(char(255 - qGreen(colour))).append(char(255 - qBlue(colour))).append('\0');
             }
-        }));
-        const QImage picture = loaded(path);
+        }
+        const QImage picture = loaded(written(QStringLiteral("cmyk.jpg"), samples::cmykJpeg(size.width(), size.height(), inks)));
         QCOMPARE(picture.size(), size);
         expectQuadrants(picture, 12);
     }
@@ -557,9 +564,9 @@ private slots:
     {
         QFETCH(int, orientation);
         QFETCH(Order, order);
-        const QByteArray jpeg = picturefiles::encoded(quadrants({64, 32}), "jpeg");
+        const QByteArray jpeg = samples::qtFile(quadrants({64, 32}), "jpeg");
         const QString path = written(QStringLiteral("oriented-%1.jpg").arg(orientation),
-                                     picturefiles::withExifOrientation(jpeg, orientation));
+                                     samples::withExifOrientation(jpeg, orientation));
         const QImage picture = loaded(path);
         QCOMPARE(picture.size(), orientation >= 5 ? QSize(32, 64) : QSize(64, 32));
         expectQuadrants(picture, 12, order);
@@ -572,27 +579,27 @@ private slots:
         QTest::addColumn<int>("largestSide");
         QTest::addColumn<QSize>("expected");
         // Long slivers cost little memory but go past the largest side of 16384.
-        QTest::newRow("PNG 32768 x 4") << "wide.png" << picturefiles::encoded(quadrants({32768, 4}), "png") << kLargestPictureSide
+        QTest::newRow("PNG 32768 x 4") << "wide.png" << samples::qtFile(quadrants({32768, 4}), "png") << kLargestPictureSide
                                        << QSize(16384, 2);
-        QTest::newRow("PNG 4 x 20480") << "tall.png" << picturefiles::encoded(quadrants({4, 20480}), "png") << kLargestPictureSide
+        QTest::newRow("PNG 4 x 20480") << "tall.png" << samples::qtFile(quadrants({4, 20480}), "png") << kLargestPictureSide
                                        << QSize(3, 16384);
-        QTest::newRow("PNG 16384 x 4, at the limit") << "limit.png" << picturefiles::encoded(quadrants({16384, 4}), "png")
+        QTest::newRow("PNG 16384 x 4, at the limit") << "limit.png" << samples::qtFile(quadrants({16384, 4}), "png")
                                                      << kLargestPictureSide << QSize(16384, 4);
-        QTest::newRow("BMP 40000 x 8, never below a pixel") << "sliver.bmp" << picturefiles::encoded(quadrants({40000, 8}), "bmp")
+        QTest::newRow("BMP 40000 x 8, never below a pixel") << "sliver.bmp" << samples::qtFile(quadrants({40000, 8}), "bmp")
                                                             << kLargestPictureSide << QSize(16384, 3);
-        QTest::newRow("JPEG 20000 x 8") << "wide.jpg" << picturefiles::encoded(quadrants({20000, 8}), "jpeg") << kLargestPictureSide
+        QTest::newRow("JPEG 20000 x 8") << "wide.jpg" << samples::qtFile(quadrants({20000, 8}), "jpeg") << kLargestPictureSide
                                         << QSize(16384, 7);
         // The same rule with a smaller largest side.
-        const QByteArray png = picturefiles::encoded(quadrants({300, 200}), "png");
+        const QByteArray png = samples::qtFile(quadrants({300, 200}), "png");
         QTest::newRow("300 x 200 into 150") << "landscape.png" << png << 150 << QSize(150, 100);
         QTest::newRow("300 x 200 into 299") << "landscape.png" << png << 299 << QSize(299, 199);
         QTest::newRow("300 x 200 into 300") << "landscape.png" << png << 300 << QSize(300, 200);
-        QTest::newRow("200 x 300 into 150") << "portrait.png" << picturefiles::encoded(quadrants({200, 300}), "png") << 150
+        QTest::newRow("200 x 300 into 150") << "portrait.png" << samples::qtFile(quadrants({200, 300}), "png") << 150
                                             << QSize(100, 150);
-        const QByteArray jpeg = picturefiles::encoded(quadrants({1600, 1200}), "jpeg");
+        const QByteArray jpeg = samples::qtFile(quadrants({1600, 1200}), "jpeg");
         QTest::newRow("JPEG 1600 x 1200 into 1000") << "landscape.jpg" << jpeg << 1000 << QSize(1000, 750);
         QTest::newRow("JPEG 1600 x 1200 into 150") << "landscape.jpg" << jpeg << 150 << QSize(150, 113);
-        QTest::newRow("GIF into 20") << "small.gif" << picturefiles::gif({indexedQuadrants({40, 24})}) << 20 << QSize(20, 12);
+        QTest::newRow("GIF into 20") << "small.gif" << samples::gifOf(indexedQuadrants({40, 24})) << 20 << QSize(20, 12);
         QTest::newRow("JPEG XR into 20") << "small.wmp" << jxrBytes(quadrants({40, 24}), JxrLayout::Rgb24) << 20 << QSize(20, 12);
     }
 
@@ -650,7 +657,7 @@ private slots:
         QFETCH(QSize, expected);
         const QString plain = jpegFile(QStringLiteral("reduce.jpg"), stored);
         const QString path = written(QStringLiteral("reduce-oriented.jpg"),
-                                     picturefiles::withExifOrientation(picturefiles::readFile(plain), orientation));
+                                     samples::withExifOrientation(fileBytes(plain), orientation));
         LoadOptions options;
         options.reduceForTarget = target;
         options.largestSide = largestSide;
@@ -667,7 +674,7 @@ private slots:
     {
         LoadOptions options;
         options.reduceForTarget = 100;
-        const QImage picture = loaded(written(QStringLiteral("full.png"), picturefiles::encoded(quadrants({800, 600}), "png")), options);
+        const QImage picture = loaded(written(QStringLiteral("full.png"), samples::qtFile(quadrants({800, 600}), "png")), options);
         QCOMPARE(picture.size(), QSize(800, 600));
     }
 
@@ -690,7 +697,7 @@ private slots:
         QFETCH(QSize, stored);
         QFETCH(int, target);
         QFETCH(int, n);
-        const QByteArray jpeg = picturefiles::jpeg(detailedPhoto(stored));
+        const QByteArray jpeg = samples::jpeg(detailedPhoto(stored));
         LoadOptions options;
         options.reduceForTarget = target;
         const QImage picture = loaded(written(QStringLiteral("reduced.jpg"), jpeg), options);
@@ -703,21 +710,21 @@ private slots:
     {
         QTest::addColumn<QByteArray>("content");
         const QImage photo = detailedPhoto({301, 203});
-        using picturefiles::JpegSettings;
-        QTest::newRow("Qt's writer") << picturefiles::encoded(photo, "jpeg");
-        QTest::newRow("4:2:0") << picturefiles::jpeg(photo);
-        QTest::newRow("4:4:4") << picturefiles::jpeg(photo, JpegSettings{95, 1, 1});
-        QTest::newRow("4:2:2") << picturefiles::jpeg(photo, JpegSettings{85, 2, 1});
-        QTest::newRow("4:4:0") << picturefiles::jpeg(photo, JpegSettings{85, 1, 2});
-        QTest::newRow("progressive") << picturefiles::jpeg(photo, JpegSettings{90, 2, 2, true});
-        QTest::newRow("one scan per component") << picturefiles::jpeg(photo, JpegSettings{90, 2, 2, false, true});
-        QTest::newRow("restart markers") << picturefiles::jpeg(photo, JpegSettings{90, 2, 2, false, false, 1});
-        QTest::newRow("arithmetic coding") << picturefiles::jpeg(photo, JpegSettings{90, 2, 2, false, false, 0, true});
-        QTest::newRow("grey") << picturefiles::jpeg(photo, JpegSettings{90, 1, 1, false, false, 0, false, true});
-        QTest::newRow("turned 90 by its Exif tag") << picturefiles::withExifOrientation(picturefiles::jpeg(photo), 6);
-        QTest::newRow("transversed by its Exif tag") << picturefiles::withExifOrientation(picturefiles::jpeg(photo), 7);
-        QTest::newRow("1 x 1") << picturefiles::jpeg(detailedPhoto({1, 1}));
-        QTest::newRow("1 x 999") << picturefiles::jpeg(detailedPhoto({1, 999}));
+        using samples::JpegSettings;
+        QTest::newRow("Qt's writer") << samples::qtFile(photo, "jpeg");
+        QTest::newRow("4:2:0") << samples::jpeg(photo);
+        QTest::newRow("4:4:4") << samples::jpeg(photo, JpegSettings{95, 1, 1});
+        QTest::newRow("4:2:2") << samples::jpeg(photo, JpegSettings{85, 2, 1});
+        QTest::newRow("4:4:0") << samples::jpeg(photo, JpegSettings{85, 1, 2});
+        QTest::newRow("progressive") << samples::jpeg(photo, JpegSettings{90, 2, 2, true});
+        QTest::newRow("one scan per component") << samples::jpeg(photo, JpegSettings{90, 2, 2, false, true});
+        QTest::newRow("restart markers") << samples::jpeg(photo, JpegSettings{90, 2, 2, false, false, 1});
+        QTest::newRow("arithmetic coding") << samples::jpeg(photo, JpegSettings{90, 2, 2, false, false, 0, true});
+        QTest::newRow("grey") << samples::jpeg(photo, JpegSettings{90, 1, 1, false, false, 0, false, true});
+        QTest::newRow("turned 90 by its Exif tag") << samples::withExifOrientation(samples::jpeg(photo), 6);
+        QTest::newRow("transversed by its Exif tag") << samples::withExifOrientation(samples::jpeg(photo), 7);
+        QTest::newRow("1 x 1") << samples::jpeg(detailedPhoto({1, 1}));
+        QTest::newRow("1 x 999") << samples::jpeg(detailedPhoto({1, 999}));
     }
 
     // Pictures that loaded before keep their pixels: the same as Qt's JPEG reader, exactly.
@@ -735,11 +742,11 @@ private slots:
     void cmykJpegMatchesQtsReader()
     {
         const QSize size(37, 21);
-        const QString path = dir_.filePath(QStringLiteral("cmyk-compare.jpg"));
-        QVERIFY(picturefiles::writeJpeg(path, size, JpegColours::AdobeCmyk, [](int y, uchar* row) {
-            for (int x = 0; x < 37; ++x, row += 4)
-                row[0] = uchar(x * 7), row[1] = uchar(y * 12), row[2] = uchar(x * y), row[3] = uchar(255 - x * 3);
-        }));
+        QByteArray inks;
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                inks.append(char(x * 7)).append(char(y * 12)).append(char(x * y)).append(char(x * 3));
+        const QString path = written(QStringLiteral("cmyk-compare.jpg"), samples::cmykJpeg(size.width(), size.height(), inks));
         const QImage reference = qtJpegReader(path);
         const QImage picture = loaded(path);
         QCOMPARE(picture.size(), size);
@@ -753,12 +760,12 @@ private slots:
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QByteArray>("intact"); // empty: the load fails; else it gives this file's picture
         const QImage photo = detailedPhoto({160, 120});
-        using picturefiles::JpegSettings;
-        const QByteArray baseline = picturefiles::jpeg(photo);
-        const QByteArray progressive = picturefiles::jpeg(photo, JpegSettings{90, 2, 2, true});
-        const QByteArray perComponent = picturefiles::jpeg(photo, JpegSettings{90, 2, 2, false, true});
-        const QByteArray restarts = picturefiles::jpeg(photo, JpegSettings{90, 2, 2, false, false, 1});
-        const QByteArray arithmetic = picturefiles::jpeg(photo, JpegSettings{90, 2, 2, false, false, 0, true});
+        using samples::JpegSettings;
+        const QByteArray baseline = samples::jpeg(photo);
+        const QByteArray progressive = samples::jpeg(photo, JpegSettings{90, 2, 2, true});
+        const QByteArray perComponent = samples::jpeg(photo, JpegSettings{90, 2, 2, false, true});
+        const QByteArray restarts = samples::jpeg(photo, JpegSettings{90, 2, 2, false, false, 1});
+        const QByteArray arithmetic = samples::jpeg(photo, JpegSettings{90, 2, 2, false, false, 0, true});
         const qsizetype data = lastMarker(baseline, 0xda) + 14; // SOS with three components is 12 bytes long
 
         QTest::newRow("baseline cut in half") << baseline.left(baseline.size() / 2) << QByteArray();
@@ -794,7 +801,7 @@ private slots:
         QTest::newRow("progression refining what was never sent") << bogusProgression << QByteArray();
 
         // Harmless: bytes between segments, as some cameras leave after their Exif block.
-        const QByteArray exif = picturefiles::withExifOrientation(baseline, 1);
+        const QByteArray exif = samples::withExifOrientation(baseline, 1);
         const qsizetype afterExif = 4 + ((quint8(exif[4]) << 8) | quint8(exif[5]));
         QTest::newRow("zero bytes after the Exif block") << exif.left(afterExif) + QByteArray(7, '\0') + exif.mid(afterExif) << exif;
         QByteArray junk = baseline;
@@ -828,7 +835,7 @@ private slots:
         // An Adobe segment whose transform code is unknown: libjpeg takes the three components as
         // YCbCr, as the file's writer did.
         const QImage photo = detailedPhoto({48, 32});
-        const QByteArray plain = picturefiles::jpeg(photo);
+        const QByteArray plain = samples::jpeg(photo);
         QByteArray adobe("\xff\xee\x00\x0e" "Adobe\x00\x64\x00\x00\x00\x00\x07", 16);
         const QString path = written(QStringLiteral("adobe.jpg"), plain.left(2) + adobe + plain.mid(2));
         const QImage picture = loaded(path);
@@ -849,10 +856,10 @@ private slots:
         QFETCH(bool, grey);
         QImage flat(4096, 4096, QImage::Format_RGB32);
         flat.fill(0xff808080u);
-        picturefiles::JpegSettings settings;
+        samples::JpegSettings settings;
         settings.progressive = true;
         settings.grey = grey;
-        const QByteArray jpeg = picturefiles::jpeg(flat, settings);
+        const QByteArray jpeg = samples::jpeg(flat, settings);
         qInfo("%lld bytes, %.0f pixels a byte", qlonglong(jpeg.size()), 4096.0 * 4096 / jpeg.size());
         const QImage picture = loaded(written(QStringLiteral("flat.jpg"), jpeg));
         QCOMPARE(picture.size(), QSize(4096, 4096));
@@ -879,7 +886,7 @@ private slots:
         QImage first = indexedQuadrants({40, 24});
         QImage second = first;
         second.fill(3);
-        const QImage picture = loaded(written(QStringLiteral("animated.gif"), picturefiles::gif({first, second})));
+        const QImage picture = loaded(written(QStringLiteral("animated.gif"), samples::gifFile(40, 24, first.colorTable(), {samples::gifFrameOf(first), samples::gifFrameOf(second)})));
         QCOMPARE(picture.size(), QSize(40, 24));
         expectQuadrants(picture, 0);
     }
@@ -905,7 +912,7 @@ private slots:
                 picture.fill(Qt::black);
             pictures.append(picture);
         }
-        const QImage picture = loaded(written(QStringLiteral("several.ico"), picturefiles::icon(pictures)));
+        const QImage picture = loaded(written(QStringLiteral("several.ico"), samples::icon(pictures)));
         QCOMPARE(picture.size(), expected);
         expectQuadrants(picture, 0);
     }

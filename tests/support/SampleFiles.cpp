@@ -2,15 +2,8 @@
 
 #include <QBuffer>
 #include <QImageWriter>
-#include <QTemporaryDir>
-#include <QFile>
-#include <QProcess>
 #include <QtEndian>
 
-#include <array>
-#include <cstdio>
-#include <cstdlib>
-#include <jpeglib.h>
 #include <random>
 #include <zlib.h>
 
@@ -31,24 +24,6 @@ void appendLe32(QByteArray& out, quint32 value)
 void appendBe32(QByteArray& out, quint32 value)
 {
     out.append(char(value >> 24)).append(char((value >> 16) & 0xff)).append(char((value >> 8) & 0xff)).append(char(value & 0xff));
-}
-
-quint32 crc32(const QByteArray& bytes)
-{
-    static const auto table = [] {
-        std::array<quint32, 256> t{};
-        for (quint32 n = 0; n < 256; ++n) {
-            quint32 c = n;
-            for (int k = 0; k < 8; ++k)
-                c = (c & 1) ? 0xedb88320u ^ (c >> 1) : c >> 1;
-            t[n] = c;
-        }
-        return t;
-    }();
-    quint32 c = 0xffffffffu;
-    for (const char byte : bytes)
-        c = table[(c ^ quint8(byte)) & 0xff] ^ (c >> 8);
-    return c ^ 0xffffffffu;
 }
 
 // GIF's LZW data without compression: a clear code before the table would grow past the first code
@@ -138,15 +113,42 @@ QByteArray gifFile(int screenWidth, int screenHeight, const QList<QRgb>& palette
     return out;
 }
 
-QByteArray gifOf(const QImage& indexed)
+GifFrame gifFrameOf(const QImage& indexed)
 {
     Q_ASSERT(indexed.format() == QImage::Format_Indexed8);
     QByteArray indices;
     indices.reserve(qsizetype(indexed.width()) * indexed.height());
     for (int y = 0; y < indexed.height(); ++y)
         indices.append(reinterpret_cast<const char*>(indexed.constScanLine(y)), indexed.width());
-    return gifFile(indexed.width(), indexed.height(), indexed.colorTable(),
-                   {GifFrame{QRect(0, 0, indexed.width(), indexed.height()), indices}});
+    return GifFrame{QRect(0, 0, indexed.width(), indexed.height()), indices};
+}
+
+QByteArray gifOf(const QImage& indexed)
+{
+    return gifFile(indexed.width(), indexed.height(), indexed.colorTable(), {gifFrameOf(indexed)});
+}
+
+QByteArray icon(const QList<QImage>& pictures)
+{
+    // Qt writes one picture per icon file: a 6-byte header, one 16-byte entry, then the data.
+    QList<QByteArray> singles;
+    for (const QImage& picture : pictures)
+        singles.append(qtFile(picture, "ico"));
+    QByteArray out;
+    appendLe16(out, 0);
+    appendLe16(out, 1);
+    appendLe16(out, quint32(singles.size()));
+    quint32 offset = quint32(6 + 16 * singles.size());
+    for (const QByteArray& single : singles) {
+        const quint32 size = quint32(single.size() - 22);
+        out.append(single.mid(6, 8));
+        appendLe32(out, size);
+        appendLe32(out, offset);
+        offset += size;
+    }
+    for (const QByteArray& single : singles)
+        out.append(single.mid(22));
+    return out;
 }
 
 QByteArray pngChunk(const char type[4], const QByteArray& data)
@@ -155,7 +157,7 @@ QByteArray pngChunk(const char type[4], const QByteArray& data)
     appendBe32(out, quint32(data.size()));
     const QByteArray body = QByteArray(type, 4) + data;
     out.append(body);
-    appendBe32(out, crc32(body));
+    appendBe32(out, quint32(crc32(0, reinterpret_cast<const Bytef*>(body.constData()), uInt(body.size()))));
     return out;
 }
 
@@ -170,57 +172,6 @@ QByteArray pngFile(quint32 width, quint32 height, int bitDepth, int colourType, 
     const QByteArray zlib = qCompress(scanlines).mid(4);
     return QByteArray::fromHex("89504e470d0a1a0a") + pngChunk("IHDR", header) + chunksBeforeData
            + pngChunk("IDAT", zlib) + pngChunk("IEND", {});
-}
-
-QByteArray cmykJpeg(int width, int height, const QByteArray& cmyk, int quality)
-{
-    jpeg_compress_struct compress{};
-    jpeg_error_mgr errors{};
-    compress.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&compress);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&compress, &buffer, &size);
-    compress.image_width = JDIMENSION(width);
-    compress.image_height = JDIMENSION(height);
-    compress.input_components = 4;
-    compress.in_color_space = JCS_CMYK;
-    jpeg_set_defaults(&compress); // also writes the Adobe marker that says the values are inverted
-    jpeg_set_quality(&compress, quality, TRUE);
-    jpeg_start_compress(&compress, TRUE);
-    QByteArray row(qsizetype(width) * 4, Qt::Uninitialized);
-    while (compress.next_scanline < compress.image_height) {
-        const char* ink = cmyk.constData() + qsizetype(compress.next_scanline) * width * 4;
-        for (int i = 0; i < width * 4; ++i)
-            row[i] = char(255 - quint8(ink[i]));
-        JSAMPROW rows[1] = {reinterpret_cast<JSAMPLE*>(row.data())};
-        jpeg_write_scanlines(&compress, rows, 1);
-    }
-    jpeg_finish_compress(&compress);
-    jpeg_destroy_compress(&compress);
-    QByteArray out(reinterpret_cast<const char*>(buffer), qsizetype(size));
-    std::free(buffer);
-    return out;
-}
-
-QByteArray jpegXrFile(const QImage& picture)
-{
-    // libjxr's own command-line encoder (Debian's libjxr-tools), from a 24-bit BMP; lossless.
-    QTemporaryDir folder;
-    if (!folder.isValid())
-        return {};
-    const QString input = folder.filePath(QStringLiteral("picture.bmp"));
-    const QString output = folder.filePath(QStringLiteral("picture.jxr"));
-    if (!picture.convertToFormat(QImage::Format_RGB888).save(input, "bmp"))
-        return {};
-    QProcess encoder;
-    encoder.start(QStringLiteral("JxrEncApp"), {QStringLiteral("-i"), input, QStringLiteral("-o"), output});
-    if (!encoder.waitForFinished(60000) || encoder.exitStatus() != QProcess::NormalExit || encoder.exitCode() != 0)
-        return {};
-    QFile file(output);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
 }
 
 QByteArray pngClaiming(quint32 width, quint32 height)
@@ -365,25 +316,6 @@ QByteArray jpegXrClaiming(quint32 width, quint32 height)
         qToBigEndian<quint32>(height - 1, file.data() + header + 16);
     }
     return file;
-}
-
-QByteArray withJpegXrTag(const QByteArray& file, quint16 tag, quint32 value)
-{
-    QByteArray out = file;
-    if (out.size() < 8)
-        return out;
-    const quint32 directory = qFromLittleEndian<quint32>(out.constData() + 4);
-    if (directory + 2 > quint32(out.size()))
-        return out;
-    const quint16 count = qFromLittleEndian<quint16>(out.constData() + directory);
-    for (quint16 i = 0; i < count; ++i) {
-        const qsizetype entry = qsizetype(directory) + 2 + 12 * i;
-        if (entry + 12 > out.size())
-            break;
-        if (qFromLittleEndian<quint16>(out.constData() + entry) == tag)
-            qToLittleEndian<quint32>(value, out.data() + entry + 8);
-    }
-    return out;
 }
 
 QByteArray pngOfZeros(quint32 width, quint32 height)

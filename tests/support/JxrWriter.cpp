@@ -1,6 +1,8 @@
-#include "JxrWriter.h"
+// The JPEG XR writer of the test-picture factory: libjxr's encoder, in this process.
+#include "SampleFiles.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <vector>
 
@@ -9,7 +11,7 @@
 #undef min
 #undef max
 
-namespace picturefiles {
+namespace samples {
 namespace {
 
 struct Layout {
@@ -51,9 +53,7 @@ std::vector<U8> rowsOf(const QImage& picture, const Layout& layout, int stride)
     return rows;
 }
 
-} // namespace
-
-bool writeJpegXr(const QImage& picture, JxrLayout which, const QString& path)
+bool writeJpegXr(const QImage& picture, JxrLayout which, int orientation, const QString& path)
 {
     const Layout layout = layoutOf(which);
     const int stride = (picture.width() * layout.bytesPerPixel + 3) / 4 * 4;
@@ -80,8 +80,12 @@ bool writeJpegXr(const QImage& picture, JxrLayout which, const QString& path)
     params.uiDefaultQPIndexAlpha = 1;
 
     // The encoder owns the stream from Initialize on and closes it on Release.
-    const bool ok = !Failed(encoder->Initialize(encoder, stream, &params, sizeof params))
-        && !Failed(encoder->SetPixelFormat(encoder, *layout.format))
+    if (Failed(encoder->Initialize(encoder, stream, &params, sizeof params))) {
+        encoder->Release(&encoder);
+        return false;
+    }
+    encoder->WMP.oOrientation = ORIENTATION(orientation); // the container's transformation entry
+    const bool ok = !Failed(encoder->SetPixelFormat(encoder, *layout.format))
         && !Failed(encoder->SetSize(encoder, picture.width(), picture.height()))
         && !Failed(encoder->SetResolution(encoder, 96.f, 96.f))
         && !Failed(encoder->WritePixels(encoder, U32(picture.height()), rows.data(), U32(stride)));
@@ -89,4 +93,16 @@ bool writeJpegXr(const QImage& picture, JxrLayout which, const QString& path)
     return ok;
 }
 
-} // namespace picturefiles
+} // namespace
+
+QByteArray jpegXrFile(const QImage& picture, JxrLayout layout, int orientation)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("picture.wmp"));
+    if (!folder.isValid() || !writeJpegXr(picture, layout, orientation, path))
+        return {};
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace samples
