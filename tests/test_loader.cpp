@@ -1,8 +1,11 @@
 #include "Error.h"
 #include "PictureLoader.h"
 #include "SampleFiles.h"
+#include "SizeClaims.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QImageWriter>
 #include <QFile>
 #include <QImageReader>
 #include <QRandomGenerator>
@@ -398,6 +401,13 @@ private slots:
         QTest::newRow("BMP claiming 100000 x 100000") << "absurd.bmp" << samples::bmpClaiming(100000, 100000);
         QTest::newRow("GIF claiming 65535 x 65535") << "absurd.gif" << samples::gifClaiming(65535, 65535);
         QTest::newRow("PNG claiming 1 x 2000000000") << "sliver.png" << samples::pngClaiming(1, 2000000000);
+        // Within the decode budget: only the bytes the file has can tell.
+        QTest::newRow("PNG claiming 16000 x 16000") << "lying.png" << samples::pngClaiming(16000, 16000);
+        QTest::newRow("BMP claiming 16000 x 16000") << "lying.bmp" << samples::bmpClaiming(16000, 16000);
+        QTest::newRow("GIF claiming 16000 x 16000") << "lying.gif" << samples::gifClaiming(16000, 16000);
+        QTest::newRow("TIFF claiming 16000 x 16000") << "lying.tif" << samples::tiffClaiming(16000, 16000);
+        QTest::newRow("icon claiming 16000 x 16000") << "lying.ico" << samples::icoClaiming(16000, 16000);
+        QTest::newRow("JPEG XR claiming 16000 x 16000") << "lying.wmp" << samples::jpegXrClaiming(16000, 16000);
         QTest::newRow("JPEG of 32 x 24 claiming 65500 x 65500") << "lying.jpg" << samples::jpegClaiming(65500, 65500);
         QTest::newRow("JPEG of 32 x 24 claiming 16000 x 16000") << "lying.jpg" << samples::jpegClaiming(16000, 16000);
         QTest::newRow("JPEG of 32 x 24 claiming 3000 x 2000") << "lying.jpg" << samples::jpegClaiming(3000, 2000);
@@ -411,6 +421,50 @@ private slots:
         const qint64 peakBefore = peakResidentBytes();
         QCOMPARE(failureOf(path), QStringLiteral("Loading bitmap failed (%1).").arg(path));
         QVERIFY2(peakResidentBytes() - peakBefore < (64 << 20), "the failed load took a picture-sized amount of memory");
+    }
+
+    // The check behind the rows above, on its own: lying headers against honest files, the
+    // smallest of those at the best compression their format allows.
+    void sizeClaimsAgainstTheFile_data()
+    {
+        QTest::addColumn<QByteArray>("format");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("fits");
+        const QImage picture = quadrants({40, 24});
+        for (const char* format : {"png", "bmp", "tiff", "ico"})
+            QTest::addRow("%s by Qt's writer", format) << QByteArray(format) << samples::qtFile(picture, format) << true;
+        QTest::newRow("GIF") << QByteArray("gif") << samples::gifOf(indexedQuadrants({40, 24})) << true;
+        QTest::newRow("PNG of zeros at zlib's best, 4000 x 4000") << QByteArray("png") << samples::pngOfZeros(4000, 4000) << true;
+        QImage flat(2000, 2000, QImage::Format_RGB32);
+        flat.fill(0xff808080u);
+        QByteArray lzw;
+        QBuffer buffer(&lzw);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "tiff");
+        writer.setCompression(1);
+        QVERIFY(writer.write(flat));
+        QTest::newRow("flat TIFF, LZW, 2000 x 2000") << QByteArray("tiff") << lzw << true;
+        const QByteArray bmp = samples::qtFile(picture, "bmp");
+        QTest::newRow("BMP without its last row") << QByteArray("bmp") << bmp.chopped(40 * 3) << false;
+
+        QTest::newRow("PNG claiming 16000 x 16000") << QByteArray("png") << samples::pngClaiming(16000, 16000) << false;
+        QTest::newRow("BMP claiming 16000 x 16000") << QByteArray("bmp") << samples::bmpClaiming(16000, 16000) << false;
+        QTest::newRow("BMP claiming 16000 x -16000") << QByteArray("bmp") << samples::bmpClaiming(16000, -16000) << false;
+        QTest::newRow("GIF claiming 16000 x 16000") << QByteArray("gif") << samples::gifClaiming(16000, 16000) << false;
+        QTest::newRow("TIFF claiming 16000 x 16000") << QByteArray("tiff") << samples::tiffClaiming(16000, 16000) << false;
+        QTest::newRow("icon claiming 16000 x 16000") << QByteArray("ico") << samples::icoClaiming(16000, 16000) << false;
+    }
+
+    void sizeClaimsAgainstTheFile()
+    {
+        QFETCH(QByteArray, format);
+        QFETCH(QByteArray, content);
+        QFETCH(bool, fits);
+        QBuffer file(&content);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.seek(5));
+        QCOMPARE(fileCanHoldClaim(file, format.constData()), fits);
+        QCOMPARE(file.pos(), 5);
     }
 
     void byteBudgetDecides_data()
@@ -951,6 +1005,31 @@ private slots:
                 QVERIFY2(seen == expected, qPrintable(QStringLiteral("(%1, %2): %3, expected %4").arg(x).arg(y).arg(hex(seen), hex(expected))));
             }
         }
+    }
+
+    void jpegXrOrientationIsApplied_data()
+    {
+        QTest::addColumn<int>("orientation"); // libjxr's: turned clockwise first, then flipped
+        QTest::addColumn<Order>("order");
+        QTest::newRow("0 as stored") << 0 << Order{0, 1, 2, 3};
+        QTest::newRow("1 flipped top to bottom") << 1 << Order{2, 3, 0, 1};
+        QTest::newRow("2 mirrored") << 2 << Order{1, 0, 3, 2};
+        QTest::newRow("3 both") << 3 << Order{3, 2, 1, 0};
+        QTest::newRow("4 turned 90 clockwise") << 4 << Order{2, 0, 3, 1};
+        QTest::newRow("5 turned, flipped top to bottom") << 5 << Order{3, 1, 2, 0};
+        QTest::newRow("6 turned, mirrored") << 6 << Order{0, 2, 1, 3};
+        QTest::newRow("7 turned, both") << 7 << Order{1, 3, 0, 2};
+    }
+
+    void jpegXrOrientationIsApplied()
+    {
+        QFETCH(int, orientation);
+        QFETCH(Order, order);
+        const QByteArray file = samples::jpegXrFile(quadrants({64, 32}), JxrLayout::Rgb24, orientation);
+        QVERIFY(!file.isEmpty());
+        const QImage picture = loaded(written(QStringLiteral("oriented.wmp"), file));
+        QCOMPARE(picture.size(), orientation >= 4 ? QSize(32, 64) : QSize(64, 32));
+        expectQuadrants(picture, 0, order);
     }
 
     void truncatedJpegXrFails_data()

@@ -1,6 +1,7 @@
 #include "JxrDecoder.h"
 
 #include "ChildProcess.h"
+#include "Orientation.h"
 
 #include <algorithm>
 #include <atomic>
@@ -92,11 +93,24 @@ struct Report {
     qint32 width;
     qint32 height;
     qint64 stride;
-    qint32 target; // index into kTargets
+    qint32 target;      // index into kTargets
+    qint32 orientation; // the container's transformation entry, libjxr's ORIENTATION
 };
 static_assert(std::atomic<qint64>::is_always_lock_free);
 constexpr qint64 kRowsOffset = 64;
 static_assert(sizeof(Report) <= kRowsOffset);
+
+// JPEG XR spends at least a bit on each 16 x 16 macroblock (libjxr's encoder, on a flat picture,
+// about three). A file with fewer bytes than a quarter of that for the size its header claims
+// cannot hold the picture.
+constexpr qint64 kMostPixelsPerByte = 256 * 8 * 4;
+
+// libjxr's orientations as Exif numbers: it turns clockwise first, then flips.
+int exifOrientationOf(qint32 orientation)
+{
+    static const int kExif[O_MAX] = {1, 4, 2, 3, 6, 7, 5, 8};
+    return orientation >= 0 && orientation < O_MAX ? kExif[orientation] : 0;
+}
 
 // libjxr decodes lossless noise, its slowest case, at about 5 megapixels a second here; five
 // times that, plus time for the header, tells a slow decode from one that loops.
@@ -133,13 +147,17 @@ bool decodeInto(const QByteArray& data, qint64 byteBudget, Report& report, uchar
         return false;
     // The alpha plane is decoded only when asked for.
     session.decoder->WMP.wmiSCP.uAlphaMode = wmp.bHasAlpha ? 2 : 0;
+    // libjxr fails to decode into a turned picture: the rows come as stored, and the parent turns
+    // them (the size below is then the stored one too).
+    report.orientation = wmp.fOrientationFromContainer ? qint32(wmp.oOrientationFromContainer) : O_NONE;
+    session.decoder->WMP.wmiI.oOrientation = O_NONE;
 
     PKPixelFormatGUID source;
     I32 width = 0;
     I32 height = 0;
     if (Failed(session.decoder->GetPixelFormat(session.decoder, &source))
         || Failed(session.decoder->GetSize(session.decoder, &width, &height))
-        || width <= 0 || height <= 0)
+        || width <= 0 || height <= 0 || qint64(width) * height > size * kMostPixelsPerByte)
         return false;
 
     PKPixelInfo info{};
@@ -193,8 +211,11 @@ QImage decodeJpegXr(const QByteArray& data, qint64 byteBudget)
     if (target < 0 || target >= int(std::size(kTargets)) || report->width <= 0 || report->height <= 0
         || report->stride < strideFor(report->width, 0, kTargets[target]) || report->stride > byteBudget / report->height)
         return {};
+    const int orientation = exifOrientationOf(report->orientation);
+    if (orientation == 0)
+        return {};
     const QImage view(rows, report->width, report->height, qsizetype(report->stride), kTargets[target].format);
-    return view.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    return oriented(view.convertToFormat(QImage::Format_ARGB32_Premultiplied), orientation);
 }
 
 } // namespace quill

@@ -3,6 +3,7 @@
 #include "Error.h"
 #include "JpegDecoder.h"
 #include "JxrDecoder.h"
+#include "SizeClaims.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -100,6 +101,8 @@ QImage readWithQt(QFile& file, const char* format, const LoadOptions& options)
         return {};
     const int depth = QImage::toPixelFormat(reader.imageFormat()).bitsPerPixel();
     if (bytesFor(stored, std::max(4, depth / 8)) > options.byteBudget)
+        return {};
+    if (!fileCanHoldClaim(file, format, reader.currentImageNumber()))
         return {};
 
     allowAllocationsOf(options.byteBudget);
