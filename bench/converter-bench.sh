@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Times quillmark-convert against jp2a and img2txt on a 9 MP JPEG, measures the converter's peak
-# memory on a 24 MP JPEG, and reports how far the reduced JPEG decode is from the full one.
+# memory on a 24 MP JPEG, and reports how far the default reduced JPEG decode is from --exact.
 #
 #   bench/converter-bench.sh [--runs N] [BUILD_DIR]     (BUILD_DIR default: build-bench, Release)
 #
@@ -37,10 +37,10 @@ install_missing jp2a caca-utils time imagemagick
 install_missing hyperfine || echo "hyperfine not installed: timing with a shell loop instead"
 
 converter="$build/src/cli/quillmark-convert"
-decode_bench="$build/bench/bench_reduced_decode"
-if [ ! -x "$converter" ] || [ ! -x "$decode_bench" ]; then
+fidelity="$build/bench/bench_fidelity"
+if [ ! -x "$converter" ] || [ ! -x "$fidelity" ]; then
   cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build "$build" --target quillmark-convert bench_reduced_decode
+  cmake --build "$build" --target quillmark-convert bench_fidelity
 fi
 
 # Photo-like test pictures: the astronaut scaled up, blended with plasma, with grain on top.
@@ -145,6 +145,4 @@ for label in "text only:--txt $work/out.txt" "text and PNG:--txt $work/out.txt -
 done
 
 echo
-"$decode_bench" "$photo9"
-echo
-"$decode_bench" "$photo24"
+"$fidelity" "$photo9" "$photo24"

@@ -172,12 +172,30 @@ private slots:
         QVERIFY2(parsed.error.contains(error), qPrintable(parsed.error));
     }
 
+    void exactOnlyWhenAsked_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("exact");
+        QTest::newRow("default") << QStringList{"--txt", "-", "p.jpg"} << false;
+        QTest::newRow("text model") << QStringList{"--exact", "--txt", "-", "p.jpg"} << true;
+        QTest::newRow("colour model, batch")
+            << QStringList{"--model", "colour", "--output-dir", "o", "p.jpg", "--exact"} << true;
+    }
+
+    void exactOnlyWhenAsked()
+    {
+        QFETCH(QStringList, arguments);
+        const ParsedArguments parsed = parseConverterArguments(arguments);
+        QCOMPARE(parsed.error, QString());
+        QTEST(parsed.options.exact, "exact");
+    }
+
     void usageNamesEveryOption()
     {
         const QString usage = converterUsage();
         for (const char* option : {"--model", "--channel", "--light", "--text", "--text-file", "--output", "--txt",
                                    "--html", "--ansi", "--output-dir", "--format", "--jobs", "--ramp", "--text-aspect",
-                                   "--width", "--overwrite", "--help", "--version"})
+                                   "--width", "--exact", "--overwrite", "--help", "--version"})
             QVERIFY2(usage.contains(QString::fromLatin1(option)), option);
     }
 };

@@ -117,6 +117,36 @@ private slots:
         QCOMPARE(plan.columnCount, columnCount);
     }
 
+    // A photo decoded at a reduced scale is planned as the photo in full: a 666 x 500 JPEG decoded
+    // at half scale is 333 x 250, which fits, yet its grid is the full photo's 333 x 251.
+    void aReducedDecodeIsPlannedOnTheFullSize_data()
+    {
+        QTest::addColumn<QSize>("decoded");
+        QTest::addColumn<QSize>("full");
+        QTest::addColumn<int>("margin");
+        QTest::addColumn<int>("rowCount");
+        QTest::addColumn<int>("columnCount");
+        QTest::newRow("landscape at half scale") << QSize(333, 250) << QSize(666, 500) << 41 << 251 << 333;
+        QTest::newRow("portrait at a quarter") << QSize(250, 375) << QSize(1000, 1500) << 55 << 333 << 223;
+    }
+
+    void aReducedDecodeIsPlannedOnTheFullSize()
+    {
+        QFETCH(QSize, decoded);
+        QFETCH(QSize, full);
+        const GridPlan plan = planGrid(reduceToFit(fixtures::filled(decoded.width(), decoded.height(), 0xff808080u),
+                                                   kSizeLimit, full),
+                                       CellMetrics{6, 7});
+        QTEST(plan.margin, "margin");
+        QTEST(plan.rowCount, "rowCount");
+        QTEST(plan.columnCount, "columnCount");
+        const GridPlan inFull = planGrid(reduceToFit(fixtures::filled(full.width(), full.height(), 0xff808080u)),
+                                         CellMetrics{6, 7});
+        QCOMPARE(plan.rowCount, inFull.rowCount);
+        QCOMPARE(plan.columnCount, inFull.columnCount);
+        QCOMPARE(plan.margin, inFull.margin);
+    }
+
     void emptyPictureHasAnEmptyPlan()
     {
         const GridPlan plan = planGrid(reduceToFit(QImage()), CellMetrics{5, 7});

@@ -11,9 +11,12 @@
 #include "TextPreparation.h"
 
 #include <QFileInfo>
+#include <QImageReader>
 
 namespace quill {
 namespace {
+
+constexpr int kReducedDecodeOversampling = 2;
 
 ArtGrid textModelGrid(const QImage& photo, const ConverterOptions& options, const GridRequest& request)
 {
@@ -35,6 +38,24 @@ ArtGrid colourModelGrid(const QImage& photo, const ConverterOptions& options, co
     return composeColourTextGrid(photo, prepared, request);
 }
 
+// The upright size of the photo decoded in full, from the file's header, when `decoded` is a JPEG
+// delivered at a reduced DCT scale; otherwise an empty size (the decoded picture is the photo).
+QSize fullSizeOf(const QString& photo, const QImage& decoded)
+{
+    const QString suffix = QFileInfo(photo).suffix().toLower();
+    if (suffix != u"jpg" && suffix != u"jpeg")
+        return {};
+    QImageReader reader(photo, "jpeg");
+    reader.setAutoDetectImageFormat(false);
+    QSize size = reader.size();
+    if (reader.transformation() & QImageIOHandler::TransformationRotate90)
+        size.transpose();
+    // A DCT scale only ever makes the picture smaller; anything else is no reduced decode.
+    if (size.width() < decoded.width() || size.height() < decoded.height() || size == decoded.size())
+        return {};
+    return size;
+}
+
 } // namespace
 
 const QByteArray& ConvertedPhoto::output(OutputKind kind) const
@@ -49,18 +70,29 @@ const QByteArray& ConvertedPhoto::output(OutputKind kind) const
     return jpeg;
 }
 
-ConvertedPhoto convertPhoto(const QString& photo, const ConverterOptions& options)
+ArtGrid convertToGrid(const QString& photo, const ConverterOptions& options)
 {
     LoadOptions load;
-    load.reduceForTarget = options.width; // only the reduced photo is ever read
+    // By default a JPEG is decoded at the smallest DCT scale that covers twice the target, and
+    // the grid's one area-averaging step does the rest. Twice rather than once: it halves the
+    // distance from the full decode for about a sixth more time (bench/fidelity-bench.sh).
+    // --exact decodes in full and lights the full picture, as the desktop program does.
+    if (!options.exact)
+        load.reduceForTarget = kReducedDecodeOversampling * options.width;
     const QImage picture = loadPicture(photo, load);
 
     // Pictures and the web page need the cell size, which needs the bundled fonts.
-    const GridRequest request{options.width, options.needsFonts()};
-    const ArtGrid grid = options.model == Model::Text ? textModelGrid(picture, options, request)
-                                                      : colourModelGrid(picture, options, request);
+    const GridRequest request{options.width, options.needsFonts(), options.exact ? QSize() : fullSizeOf(photo, picture)};
+    ArtGrid grid = options.model == Model::Text ? textModelGrid(picture, options, request)
+                                                : colourModelGrid(picture, options, request);
     if (!grid.hasCells())
         throw Error(QStringLiteral("%1: the photo has nothing to draw.").arg(photo));
+    return grid;
+}
+
+ConvertedPhoto convertPhoto(const QString& photo, const ConverterOptions& options)
+{
+    const ArtGrid grid = convertToGrid(photo, options);
 
     ConvertedPhoto converted;
     if (options.wants(OutputKind::Jpeg) || options.wants(OutputKind::Png)) {

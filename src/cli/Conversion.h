@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ArtGrid.h"
 #include "ConverterOptions.h"
 
 #include <QByteArray>
@@ -17,9 +18,13 @@ struct ConvertedPhoto {
     const QByteArray& output(OutputKind kind) const;
 };
 
-// Converts one photo into the outputs the options ask for, as the desktop program would.
+// The grid of cells of one photo as the options make it (measured when options.needsFonts()).
 // Throws quill::Error with the loader's message when the photo cannot be read, and when the
 // photo leaves nothing to draw.
+ArtGrid convertToGrid(const QString& photo, const ConverterOptions& options);
+
+// Converts one photo into the outputs the options ask for, all from one grid. Throws as
+// convertToGrid does.
 ConvertedPhoto convertPhoto(const QString& photo, const ConverterOptions& options);
 
 } // namespace quill

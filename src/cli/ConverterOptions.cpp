@@ -204,6 +204,8 @@ ConverterOptions parse(const QStringList& arguments, ParsedArguments::Action& ac
         } else if (argument == u"--text-aspect") {
             options.textAspect = textAspectFrom(value());
             given.textAspect = true;
+        } else if (argument == u"--exact") {
+            options.exact = true;
         } else if (argument == u"--width") {
             options.width = wholeNumber(argument, value(), 1, kLargestWidth);
         } else if (argument == u"-o" || argument == u"--output") {
@@ -302,7 +304,7 @@ QString converterUsage()
         "  --format LIST              what to write, comma-separated: jpg, png, txt, html (jpg)\n"
         "  -j, --jobs N               photos converted at once (one per core)\n"
         "\n"
-        "Changing the art (off by default: the result is then the desktop program's):\n"
+        "Changing the art (each off by default):\n"
         "  --ramp CHARS               text model: your own ramp, darkest first, spread evenly over\n"
         "                             the values 0..255 (2 to 256 printable ASCII characters)\n"
         "  --text-aspect R            text model: keep rows x R of the text rows, so that the text\n"
@@ -310,6 +312,11 @@ QString converterUsage()
         "                             the picture and the web page are not changed\n"
         "  --width N                  reduce photos to fit N x N instead of 333 x 333 (1..1000);\n"
         "                             smaller photos are not enlarged\n"
+        "\n"
+        "Fidelity:\n"
+        "  --exact                    decode each photo in full and light it whole, as the desktop\n"
+        "                             program does: its pictures and text byte for byte (slower on\n"
+        "                             large JPEGs; by default a JPEG is decoded at a reduced scale)\n"
         "\n"
         "  --overwrite                replace existing output files (they are refused otherwise);\n"
         "                             a photo given as input is never replaced\n"

@@ -29,6 +29,9 @@ struct ConverterOptions {
     QByteArray ramp;        // --ramp: dark to light, spread evenly; empty: the program's own ramp
     double textAspect = 0;  // --text-aspect: thins the text rows; 0 keeps every row
     int width = kSizeLimit; // --width: the square a photo is reduced to fit
+    // --exact: decode photos in full and light the full picture, as the desktop program does,
+    // instead of decoding a JPEG at a reduced scale.
+    bool exact = false;
 
     // One photo: the files named on the command line ("-" is standard output).
     QString outputPicture; // -o: .jpg/.jpeg writes JPEG, .png writes PNG

@@ -17,7 +17,7 @@ ArtGrid composeGrid(const QImage& photo, const ArtModel& model, const GridReques
     grid.model = model;
     if (photo.isNull() || photo.width() == 0 || photo.height() == 0)
         return grid; // NoContent
-    const WorkPicture work = reduceToFit(photo, request.sizeLimit);
+    const WorkPicture work = reduceToFit(photo, request.sizeLimit, request.fullSize);
     if (request.measureCells)
         grid.metrics = measureCellMetrics(model.measuringPixelSize, model.pitchReduction);
     grid.plan = planGrid(work, grid.metrics);

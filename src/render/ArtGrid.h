@@ -42,6 +42,9 @@ struct GridRequest {
     // Measure the cell size in the bundled measuring font. Needs a QGuiApplication; without it
     // (text rows alone) the metrics and the canvas size stay 0 and the grid cannot be drawn.
     bool measureCells = true;
+    // The size of the photo in full when the picture was decoded at a reduced scale; the
+    // reduction is then the same as for the full photo (see reduceToFit). Empty: the picture's.
+    QSize fullSize;
 };
 
 // One conversion before any drawing: which photo pixels became cells, how large a cell is in the

@@ -19,11 +19,12 @@ int shortSideWithLimitParity(double exactLength, int limit)
 
 } // namespace
 
-WorkPicture reduceToFit(const QImage& photo, int limit)
+WorkPicture reduceToFit(const QImage& photo, int limit, QSize fullSize)
 {
     WorkPicture work;
-    const int width = photo.width();
-    const int height = photo.height();
+    const QSize planned = fullSize.isEmpty() ? photo.size() : fullSize;
+    const int width = planned.width();
+    const int height = planned.height();
     work.landscape = height <= width;
     if (width <= limit && height <= limit) {
         work.picture = photo.convertToFormat(QImage::Format_ARGB32_Premultiplied);

@@ -17,7 +17,12 @@ struct WorkPicture {
 // Reduces a picture whose width or height exceeds `limit` onto a transparent limit x limit
 // picture, scaled by area averaging so that its longer side is `limit`, centred with equal bands
 // on both sides. A picture that fits is only converted to premultiplied ARGB.
-WorkPicture reduceToFit(const QImage& photo, int limit = kSizeLimit);
+//
+// `fullSize`, when given, is the size of the photo that `photo` was decoded from at a reduced
+// scale (a JPEG at a DCT scale): whether to reduce, which way the photo lies and the reduced size
+// then follow from the full size, exactly as for the photo decoded in full, and only the pixels
+// come from `photo`.
+WorkPicture reduceToFit(const QImage& photo, int limit = kSizeLimit, QSize fullSize = {});
 
 struct CellMetrics {
     int cellWidth = 0;
