@@ -149,6 +149,9 @@ private slots:
                    QCoreApplication::sendEvent(memo, &event);
                })
             << "\u00c9T\u00c9" << QByteArray("\xc9T\xc9");
+        QTest::newRow("a decomposed accent")
+            << MemoEdit([](quill::UpperCaseMemo* memo) { replaceByTyping(memo, QStringLiteral("cafe\u0301")); })
+            << "CAFE\u0301" << QByteArray("CAF\xc9");
         QTest::newRow("only removed characters")
             << MemoEdit([](quill::UpperCaseMemo* memo) { memo->setPlainText(QStringLiteral(".,\n:'\"")); })
             << ".,\r\n:'\"" << QByteArray("");

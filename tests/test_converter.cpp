@@ -362,6 +362,60 @@ private slots:
         QCOMPARE(converter_outputs::readAnsiRow(rows.value(1)).characters(), QStringLiteral("LOHE"));
     }
 
+    void decomposedAccentsAreComposed()
+    {
+        // "cafe" with a combining acute after the e, in UTF-8: one É, no "?" and no warning.
+        writeAll(path("words.txt"), "cafe\xcc\x81");
+        const Run run = convert(dir_.path(), {"--model", "colour", "--text-file", "words.txt", "--ansi", "colour.png"});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.err, QByteArray());
+        QCOMPARE(converter_outputs::readAnsiRow(ansiRows(run.out).value(0)).characters(), QStringLiteral("CAF\u00c9"));
+    }
+
+    void textWarnings_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("warnings"); // stderr, whole
+        QTest::addColumn<QString>("firstRow");
+        QTest::newRow("Latin-1 only") << QStringLiteral("\u00e9t\u00e9") << QByteArray() << QStringLiteral("\u00c9T\u00c9\u00c9");
+        QTest::newRow("one outside Latin-1")
+            << QStringLiteral("a\u0436") << QByteArray("quillmark-convert: warning: 1 character of the text cannot be "
+                                                        "written in Latin-1 and is drawn as \"?\"\n")
+            << QStringLiteral("A?A?");
+        QTest::newRow("three outside Latin-1")
+            << QStringLiteral("\u20ac\u0436 \U0001F600") << QByteArray("quillmark-convert: warning: 3 characters of the "
+                                                                       "text cannot be written in Latin-1 and are drawn as \"?\"\n")
+            << QStringLiteral("?? ?");
+        QTest::newRow("only removed characters")
+            << QStringLiteral(".,:'\"") << QByteArray("quillmark-convert: warning: the text holds only line breaks, "
+                                                      "commas, full stops, apostrophes, double quotes and colons, which "
+                                                      "are all removed: every cell stays blank\n")
+            << QStringLiteral("    ");
+    }
+
+    void textWarnings()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, firstRow);
+        const Run run = convert(dir_.path(), {"--model", "colour", "--text", text, "--ansi", "colour.png"});
+        QCOMPARE(run.exitCode, 0);
+        QTEST(run.err, "warnings");
+        QCOMPARE(converter_outputs::readAnsiRow(ansiRows(run.out).value(0)).characters(), firstRow);
+    }
+
+    void textAndTextFileTogetherIsAUsageError()
+    {
+        writeAll(path("words.txt"), "words");
+        for (const QStringList& order : {QStringList{"--text", "a", "--text-file", "words.txt"},
+                                         QStringList{"--text-file", "words.txt", "--text", "a"}}) {
+            const Run run = convert(dir_.path(), QStringList{"--model", "colour", "--ansi"} + order + QStringList{"colour.png"});
+            QCOMPARE(run.exitCode, 2);
+            QVERIFY2(run.err.startsWith("quillmark-convert: give the text with --text or with --text-file, not both\n"),
+                     run.err.constData());
+            QVERIFY(run.out.isEmpty());
+        }
+    }
+
     void rampSpreadsEvenly()
     {
         savePhoto(fixtures::picture(4, 1, [](int x, int) { return grey(QList<int>{0, 100, 200, 255}[x]); }), path("ramp.png"));

@@ -151,6 +151,8 @@ private slots:
         QTest::newRow("text aspect word") << QStringList{"--text-aspect", "half", "--txt", "-", "p"} << "--text-aspect takes";
         QTest::newRow("text aspect without rows") << QStringList{"--text-aspect", "0.5", "-o", "x.png", "p"}
                                                   << "--text-aspect changes only the text rows";
+        QTest::newRow("text and text file") << QStringList{"--model", "colour", "--text", "a", "--text-file", "words.txt", "--ansi", "p"}
+                                            << "--text or with --text-file, not both";
         QTest::newRow("width 0") << QStringList{"--width", "0", "--txt", "-", "p"} << "--width takes a whole number from 1 to 1000";
         QTest::newRow("width too large") << QStringList{"--width", "1001", "--txt", "-", "p"} << "from 1 to 1000";
         QTest::newRow("width fraction") << QStringList{"--width", "12.5", "--txt", "-", "p"} << "not \"12.5\"";

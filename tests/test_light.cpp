@@ -1,5 +1,6 @@
 #include "Fixtures.h"
 #include "LightPass.h"
+#include "LightTables.h"
 
 #include <QTest>
 
@@ -14,13 +15,8 @@ private slots:
         QTest::addColumn<quint32>("source");
         QTest::addColumn<int>("offset");
         QTest::addColumn<quint32>("lit");
-        QTest::newRow("adds to each channel") << 0xffc86400u << 50 << 0xfffa9632u;
-        QTest::newRow("caps at 255") << 0xffe6ff0au << 50 << 0xffffff3cu;
-        QTest::newRow("offset 0 only makes opaque") << 0x80402010u << 0 << 0xff402010u;
-        QTest::newRow("transparent becomes grey") << 0x00000000u << 50 << 0xff323232u;
-        QTest::newRow("half transparent keeps premultiplied channels") << 0x80804020u << 50 << 0xffb27252u;
-        QTest::newRow("offset 100 on white") << 0xffffffffu << 100 << 0xffffffffu;
-        QTest::newRow("offset 100 on black") << 0xff000000u << 100 << 0xff646464u;
+        for (const light_tables::LitPixel& row : light_tables::kLitPixels)
+            QTest::newRow(row.name) << row.source << row.offset << row.lit;
     }
 
     void pixels()
@@ -66,13 +62,9 @@ private slots:
     {
         QTest::addColumn<double>("value");
         QTest::addColumn<int>("offset");
-        QTest::newRow("37.96 cuts toward zero") << double(37.96f) << 37;
-        QTest::newRow("99.99") << 99.99 << 99;
-        QTest::newRow("100") << 100.0 << 100;
-        QTest::newRow("0") << 0.0 << 0;
-        QTest::newRow("tiny") << 0.000009 << 0;
-        QTest::newRow("below range") << -3.0 << 0;
-        QTest::newRow("above range") << 180.0 << 100;
+        for (const light_tables::TrackValue& row : light_tables::kTrackValues)
+            QTest::newRow(row.name) << row.value << row.offset;
+        QTest::newRow("a track bar's float value") << double(37.96f) << 37;
     }
 
     void offsetFromTrackValue()

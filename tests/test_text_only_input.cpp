@@ -3,6 +3,7 @@
 #include "ProgramFixture.h"
 
 #include "EditButton.h"
+#include "LightTables.h"
 #include "Fillimi.h"
 #include "PictureBox.h"
 #include "TrackBar.h"
@@ -78,14 +79,8 @@ private slots:
         QTest::addColumn<quint32>("source"); // premultiplied ARGB
         QTest::addColumn<int>("offset");
         QTest::addColumn<quint32>("lit");
-        QTest::newRow("200,100,0 at 50") << 0xFFC86400u << 50 << 0xFFFA9632u;
-        QTest::newRow("230,255,10 at 50 clamps") << 0xFFE6FF0Au << 50 << 0xFFFFFF3Cu;
-        QTest::newRow("opaque at 0 unchanged") << 0xFF123456u << 0 << 0xFF123456u;
-        QTest::newRow("translucent at 0 becomes opaque") << 0x80402010u << 0 << 0xFF402010u;
-        QTest::newRow("transparent at 50 is grey 50") << 0x00000000u << 50 << 0xFF323232u;
-        QTest::newRow("half transparent keeps its premultiplied channels") << 0x80643200u << 50 << 0xFF966432u;
-        QTest::newRow("white at 100") << 0xFFFFFFFFu << 100 << 0xFFFFFFFFu;
-        QTest::newRow("black at 100") << 0xFF000000u << 100 << 0xFF646464u;
+        for (const light_tables::LitPixel& row : light_tables::kLitPixels)
+            QTest::newRow(row.name) << row.source << row.offset << row.lit;
     }
 
     void theLightPass()
@@ -110,11 +105,9 @@ private slots:
         QTest::addColumn<double>("value");
         QTest::addColumn<int>("offset");
         QTest::addColumn<QString>("label");
-        QTest::newRow("37.96") << 37.96 << 37 << "37%";
-        QTest::newRow("99.99") << 99.99 << 99 << "99%";
-        QTest::newRow("100") << 100.0 << 100 << "100%";
-        QTest::newRow("0.01") << 0.01 << 0 << "0%";
-        QTest::newRow("0") << 0.0 << 0 << "0%";
+        for (const light_tables::TrackValue& row : light_tables::kTrackValues)
+            if (row.onTheTrack)
+                QTest::newRow(row.name) << row.value << row.offset << QStringLiteral("%1%").arg(row.offset);
     }
 
     void theTrackValueIsCutToAWholeOffset()

@@ -33,6 +33,10 @@ private slots:
         QTest::newRow("Latin-1 kept as one byte") << QStringLiteral("ÉÀ") << QByteArray("\xc9\xc0");
         QTest::newRow("outside Latin-1 becomes ?") << QStringLiteral("Ж€") << QByteArray("??");
         QTest::newRow("a surrogate pair is one character") << QStringLiteral("A😀B") << QByteArray("A?B");
+        QTest::newRow("E and a combining acute is É") << QStringLiteral("CAF\u0045\u0301") << QByteArray("CAF\xc9");
+        QTest::newRow("e and a combining acute is é") << QStringLiteral("e\u0301t\u0065\u0301") << QByteArray("\xe9t\xe9");
+        QTest::newRow("a combining mark with no composed form is ?")
+            << QStringLiteral("Q\u0301") << QByteArray("Q?");
     }
 
     void removals()
@@ -40,6 +44,25 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QByteArray, prepared);
         QCOMPARE(prepareText(text), prepared);
+    }
+
+    void reportsWhatBecameQuestionMarks_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("unrepresentable");
+        QTest::newRow("Latin-1 only") << QStringLiteral("\u00c9T\u00c9 ?") << 0;
+        QTest::newRow("a decomposed accent that composes") << QStringLiteral("E\u0301") << 0;
+        QTest::newRow("three outside Latin-1") << QStringLiteral("\u0416A\u20ac\U0001F600") << 3;
+        QTest::newRow("a removed character is not counted") << QStringLiteral(",.\r\n") << 0;
+    }
+
+    void reportsWhatBecameQuestionMarks()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, unrepresentable);
+        const TextPreparationReport report = prepareTextReporting(text);
+        QCOMPARE(report.unrepresentable, unrepresentable);
+        QCOMPARE(report.text, prepareText(text));
     }
 };
 

@@ -31,11 +31,7 @@ ArtGrid textModelGrid(const QImage& photo, const ConverterOptions& options, cons
 
 ArtGrid colourModelGrid(const QImage& photo, const ConverterOptions& options, const GridRequest& request)
 {
-    // The memo upper-cases what the user types; the converter does the same to the given text.
-    const QString memoText = options.text ? options.text->toUpper() : defaultPassage();
-    const QByteArray prepared =
-        prepareText(memoText.isEmpty() ? QString::fromLatin1(kColourTextModel.emptyMemoText) : memoText);
-    return composeColourTextGrid(photo, prepared, request);
+    return composeColourTextGrid(photo, prepareText(options.memoText()), request);
 }
 
 // The upright size of the photo decoded in full, from the file's header, when `decoded` is a JPEG

@@ -1,5 +1,7 @@
 #include "ConverterOptions.h"
 
+#include "TextPreparation.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -113,6 +115,7 @@ void checkDistinctFiles(const ConverterOptions& options)
 
 struct Given {
     bool channel = false, light = false, ramp = false, textAspect = false, format = false, jobs = false;
+    bool text = false, textFile = false;
 };
 
 void checkModel(const ConverterOptions& options, const Given& given)
@@ -194,10 +197,12 @@ ConverterOptions parse(const QStringList& arguments, ParsedArguments::Action& ac
         } else if (argument == u"--light") {
             options.light = wholeNumber(argument, value(), 0, 100);
             given.light = true;
-        } else if (argument == u"--text") {
-            options.text = value();
-        } else if (argument == u"--text-file") {
-            options.text = readTextFile(value());
+        } else if (argument == u"--text" || argument == u"--text-file") {
+            const bool file = argument == u"--text-file";
+            if (file ? given.text : given.textFile)
+                throw UsageError{QStringLiteral("give the text with --text or with --text-file, not both")};
+            options.text = file ? readTextFile(value()) : value();
+            (file ? given.textFile : given.text) = true;
         } else if (argument == u"--ramp") {
             options.ramp = rampFrom(value());
             given.ramp = true;
@@ -248,6 +253,30 @@ ConverterOptions parse(const QStringList& arguments, ParsedArguments::Action& ac
 }
 
 } // namespace
+
+QString ConverterOptions::memoText() const
+{
+    // The memo upper-cases what the user types; the converter does the same to the given text.
+    const QString memo = text ? text->toUpper() : defaultPassage();
+    return memo.isEmpty() ? QString::fromLatin1(kColourTextModel.emptyMemoText) : memo;
+}
+
+QStringList textWarnings(const ConverterOptions& options)
+{
+    if (options.model != Model::Colour)
+        return {};
+    const TextPreparationReport prepared = prepareTextReporting(options.memoText());
+    QStringList warnings;
+    if (prepared.unrepresentable > 0)
+        warnings += prepared.unrepresentable == 1
+                        ? QStringLiteral("1 character of the text cannot be written in Latin-1 and is drawn as \"?\"")
+                        : QStringLiteral("%1 characters of the text cannot be written in Latin-1 and are drawn as \"?\"")
+                              .arg(prepared.unrepresentable);
+    if (prepared.text.isEmpty())
+        warnings += QStringLiteral("the text holds only line breaks, commas, full stops, apostrophes, double quotes "
+                                   "and colons, which are all removed: every cell stays blank");
+    return warnings;
+}
 
 bool ConverterOptions::wants(OutputKind kind) const
 {

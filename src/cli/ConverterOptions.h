@@ -48,6 +48,9 @@ struct ConverterOptions {
     QStringList photos; // photos and folders as given
 
     bool isBatch() const { return !outputDir.isEmpty(); }
+    // The colour model's text as the memo would hold it: upper-cased, the default passage when
+    // none is given, the model's empty-memo text when it is empty.
+    QString memoText() const;
     bool wants(OutputKind kind) const;
     // Pictures and HTML need the bundled fonts (drawing, cell size); text and ANSI do not.
     bool needsFonts() const { return wants(OutputKind::Jpeg) || wants(OutputKind::Png) || wants(OutputKind::Html); }
@@ -61,6 +64,10 @@ struct ParsedArguments {
 
 // Reads the command line (without the program name). Never exits and never prints.
 ParsedArguments parseConverterArguments(const QStringList& arguments);
+
+// What preparing the colour model's text had to change, for stderr: characters that became "?",
+// and a text with nothing left to write. Empty for the text model.
+QStringList textWarnings(const ConverterOptions& options);
 
 QString converterUsage();
 

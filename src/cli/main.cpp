@@ -138,6 +138,9 @@ int main(int argc, char** argv)
     if (!options.isBatch() && !list.folders.isEmpty())
         return usageError(QStringLiteral("\"%1\" is a folder: give --output-dir DIR for its photos").arg(list.folders.first()));
 
+    for (const QString& warning : quill::textWarnings(options))
+        printError(QStringLiteral("warning: ") + warning);
+
     const auto application = makeApplication(argc, argv, options.needsFonts());
     try {
         // Fonts are registered once, here, before any worker draws or measures with them.

@@ -19,23 +19,35 @@ QString defaultPassage()
     return lines.join(QStringLiteral("\r\n"));
 }
 
-QByteArray prepareText(const QString& memoText)
+TextPreparationReport prepareTextReporting(const QString& memoText)
 {
-    QByteArray prepared;
-    prepared.reserve(memoText.size());
-    for (qsizetype i = 0; i < memoText.size(); ++i) {
-        const char16_t unit = memoText[i].unicode();
+    const QString composed = memoText.normalized(QString::NormalizationForm_C);
+    TextPreparationReport report;
+    QByteArray& prepared = report.text;
+    prepared.reserve(composed.size());
+    for (qsizetype i = 0; i < composed.size(); ++i) {
+        const char16_t unit = composed[i].unicode();
         switch (unit) {
         case u'\n': case u'\r': case u',': case u'.': case u'\'': case u'"': case u':':
             continue;
         default:
+            if (unit <= 0xff) {
+                prepared.append(char(unit));
+                continue;
+            }
             // One "?" per character that Latin-1 cannot hold, a surrogate pair included.
-            if (QChar::isHighSurrogate(unit) && i + 1 < memoText.size() && memoText[i + 1].isLowSurrogate())
+            if (QChar::isHighSurrogate(unit) && i + 1 < composed.size() && composed[i + 1].isLowSurrogate())
                 ++i;
-            prepared.append(unit <= 0xff ? char(unit) : '?');
+            prepared.append('?');
+            ++report.unrepresentable;
         }
     }
-    return prepared;
+    return report;
+}
+
+QByteArray prepareText(const QString& memoText)
+{
+    return prepareTextReporting(memoText).text;
 }
 
 } // namespace quill
