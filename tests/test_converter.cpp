@@ -463,6 +463,33 @@ private slots:
             QCOMPARE(lines[i].size(), columns + 1); // and the CR
     }
 
+    // A 761-pixel JPEG is decoded at 7/8 scale (666 pixels) by default, yet its grid is the one
+    // of the photo in full: 761 x 507 reduces to 333 x 221, where 666 x 444 would give 333 x 223.
+    void aReducedDecodeKeepsTheFullPhotosGrid_data()
+    {
+        QTest::addColumn<QSize>("photo");
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("columns");
+        QTest::newRow("landscape") << QSize(761, 507) << QStringList{} << 221 << 333;
+        QTest::newRow("landscape, exact") << QSize(761, 507) << QStringList{"--exact"} << 221 << 333;
+        QTest::newRow("portrait") << QSize(507, 761) << QStringList{} << 333 << 221;
+    }
+
+    void aReducedDecodeKeepsTheFullPhotosGrid()
+    {
+        QFETCH(QSize, photo);
+        QFETCH(QStringList, options);
+        QFETCH(int, columns);
+        savePhoto(greyPhoto(photo.width(), photo.height()), path("sized.jpg"));
+        const Run run = convert(dir_.path(), options + QStringList{"--txt", "-", "sized.jpg"});
+        QCOMPARE(run.exitCode, 0);
+        const QList<QByteArray> lines = run.out.split('\n');
+        QTEST(int(lines.size() - 1), "rows");
+        for (qsizetype i = 0; i + 1 < lines.size(); ++i)
+            QCOMPARE(lines[i].size(), columns + 1); // and the CR
+    }
+
     void widthSizesThePicture()
     {
         savePhoto(greyPhoto(100, 50), path("wide.png"));
