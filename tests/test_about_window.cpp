@@ -82,9 +82,34 @@ private slots:
             Form5->Button2->click();
         const QUrl page(QStringLiteral("https://quillmark.example.org/donate.html"));
         QCOMPARE(program.platform().openedAddresses, QList<QUrl>({page, page, page}));
-        QCOMPARE(page.scheme(), "https");
-        QCOMPARE(page.path(), "/donate.html");
         QVERIFY(Form5->isVisible());
+        QVERIFY(program.platform().messages.isEmpty());
+    }
+
+    void escapeClosesAndEnterPressesOk_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("onDonate"); // the focus on the donation button
+        QTest::newRow("Escape") << int(Qt::Key_Escape) << false;
+        QTest::newRow("Escape with the focus on Donate") << int(Qt::Key_Escape) << true;
+        QTest::newRow("Return") << int(Qt::Key_Return) << false;
+        QTest::newRow("Enter") << int(Qt::Key_Enter) << false;
+    }
+
+    void escapeClosesAndEnterPressesOk()
+    {
+        QFETCH(int, key);
+        QFETCH(bool, onDonate);
+        StartedProgram program;
+        Form1->MenuItem1->trigger();
+        QVERIFY(QTest::qWaitForWindowActive(Form5));
+        if (onDonate)
+            Form5->Button2->setFocus();
+        QWidget* focused = QApplication::focusWidget() ? QApplication::focusWidget() : Form5;
+        QTest::keyClick(focused, Qt::Key(key));
+        QVERIFY(!Form5->isVisible());
+        QVERIFY(Form1->isVisible());
+        QVERIFY(program.platform().openedAddresses.isEmpty());
         QVERIFY(program.platform().messages.isEmpty());
     }
 

@@ -33,6 +33,9 @@ Q_DECLARE_METATYPE(Step)
 
 namespace {
 
+// The frame the offscreen platform puts around every window.
+constexpr QMargins kOffscreenFrame(2, 2, 2, 2);
+
 QList<quill::Form*> allScreens()
 {
     return {Form1, Form2, Form3, Form4, Form5, Form6};
@@ -111,18 +114,18 @@ private slots:
     {
         QTest::addColumn<int>("screen");
         QTest::addColumn<QString>("caption");
-        QTest::addColumn<QSize>("clientSize");
-        QTest::addColumn<bool>("maximizable");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("outerSize"); // the size is the outer one, frame included
         QTest::addColumn<QStringList>("menu");
         QTest::newRow("TForm1") << 1 << "Quillmark" << QSize(827, 637) << false << QStringList{"About Quillmark"};
         QTest::newRow("TForm2") << 2 << "Quillmark" << QSize(800, 600) << false
                                 << QStringList{"<-- Previous", "About Quillmark"};
         QTest::newRow("TForm3") << 3 << "Quillmark" << QSize(800, 600) << false
                                 << QStringList{"<-- Previous", "About Quillmark"};
-        QTest::newRow("TForm4") << 4 << "Quillmark" << QSize(1920, 1080) << false
+        QTest::newRow("TForm4") << 4 << "Quillmark" << QSize(1920, 1080) << true
                                 << QStringList{"<-- Previous", "Save As..", "About Quillmark"};
         QTest::newRow("TForm5") << 5 << "About Quillmark" << QSize(605, 256) << false << QStringList{};
-        QTest::newRow("TForm6") << 6 << "Quillmark" << QSize(1920, 1080) << false
+        QTest::newRow("TForm6") << 6 << "Quillmark" << QSize(1920, 1080) << true
                                 << QStringList{"<-- Previous", "Save As.. (Image)", "Save As.. (Text)",
                                                "About Quillmark"};
     }
@@ -131,17 +134,20 @@ private slots:
     {
         QFETCH(int, screen);
         QFETCH(QString, caption);
-        QFETCH(QSize, clientSize);
-        QFETCH(bool, maximizable);
+        QFETCH(QSize, size);
+        QFETCH(bool, outerSize);
         QFETCH(QStringList, menu);
-        StartedProgram program;
+        StartedProgram program([](ScriptedPlatform& platform) { platform.frame = kOffscreenFrame; });
         quill::Form* form = allScreens().at(screen - 1);
         QCOMPARE(form->windowTitle(), caption);
-        QCOMPARE(form->size(), clientSize);
-        QCOMPARE(bool(form->windowFlags() & Qt::WindowMaximizeButtonHint), maximizable);
+        QCOMPARE(outerSize ? form->frameGeometry().size() : form->size(), size);
+        // A fixed border: the size cannot change, and there is no maximise button.
+        QCOMPARE(form->minimumSize(), form->size());
+        QCOMPARE(form->maximumSize(), form->size());
+        QVERIFY(!(form->windowFlags() & Qt::WindowMaximizeButtonHint));
         QCOMPARE(menuCaptions(form), menu);
         if (const QMenuBar* menuBar = form->findChild<QMenuBar*>())
-            QCOMPARE(menuBar->geometry(), QRect(0, 0, clientSize.width(), 24));
+            QCOMPARE(menuBar->geometry(), QRect(0, 0, form->width(), 24));
     }
 
     void titleBarButtons()
@@ -259,17 +265,39 @@ private slots:
     void theResultWindowsFillTheScreen_data()
     {
         QTest::addColumn<int>("screen");
-        QTest::newRow("TForm4") << 4;
-        QTest::newRow("TForm6") << 6;
+        QTest::addColumn<QMargins>("frame");
+        QTest::addColumn<QSize>("clientSize");
+        QTest::newRow("TForm4, no frame") << 4 << QMargins() << QSize(1280, 800);
+        QTest::newRow("TForm6, no frame") << 6 << QMargins() << QSize(1280, 800);
+        QTest::newRow("TForm4, title bar") << 4 << QMargins(0, 19, 0, 0) << QSize(1280, 781);
+        QTest::newRow("TForm6, title bar and border") << 6 << QMargins(4, 30, 4, 4) << QSize(1272, 766);
     }
 
+    // The outer size is the screen: the client area is fixed at the screen less the frame the
+    // window manager puts around the maximised window. Maximised whenever shown.
     void theResultWindowsFillTheScreen()
     {
         QFETCH(int, screen);
-        StartedProgram program([](ScriptedPlatform& platform) { platform.screen = QSize(1280, 800); });
+        QFETCH(QMargins, frame);
+        QFETCH(QSize, clientSize);
+        StartedProgram program([&](ScriptedPlatform& platform) {
+            platform.screen = QSize(1280, 800);
+            platform.frame = frame;
+        });
         quill::Form* window = allScreens().at(screen - 1);
-        QCOMPARE(window->geometry(), QRect(0, 0, 1280, 800));
+        QCOMPARE(window->size(), clientSize);
+        QCOMPARE(window->minimumSize(), clientSize);
+        QCOMPARE(window->maximumSize(), clientSize);
+        QCOMPARE(window->pos(), QPoint(0, 0));
         QVERIFY(window->windowState() & Qt::WindowMaximized);
+        for (int show = 0; show < 2; ++show) {
+            window->Show();
+            QVERIFY(window->windowState() & Qt::WindowMaximized);
+            QCOMPARE(window->size(), clientSize);
+            // The user restores it and leaves.
+            window->setWindowState(Qt::WindowNoState);
+            window->Hide();
+        }
     }
 
     void theViewerFollowsTheOuterSize_data()
@@ -287,15 +315,75 @@ private slots:
         QFETCH(int, screen);
         QFETCH(QSize, outer);
         QFETCH(QRect, viewer);
-        StartedProgram program;
+        StartedProgram program([&](ScriptedPlatform& platform) {
+            platform.screen = outer;
+            platform.frame = kOffscreenFrame;
+        });
         quill::Form* window = allScreens().at(screen - 1);
         window->Show();
-        window->setWindowState(Qt::WindowNoState);
-        const QSize frame = window->frameGeometry().size() - window->geometry().size();
-        window->resize(outer - frame);
         QCOMPARE(window->frameGeometry().size(), outer);
         const quill::ImageViewer* viewerWidget = window->findChild<quill::ImageViewer*>();
         QCOMPARE(viewerWidget->geometry(), viewer);
+    }
+
+    // A dialog belongs to the screen it was asked from, never to the About window, and stays on
+    // top while About does.
+    void dialogsBelongToTheScreen()
+    {
+        StartedProgram program;
+        QCOMPARE(quill::Form::dialogOwner(), Form1);
+        QVERIFY(!quill::Form::stayOnTopWindowShown());
+        Form1->ImageControl2Click();
+        Form2->MenuItem1->trigger();
+        QVERIFY(Form5->isVisible());
+        QVERIFY(QTest::qWaitForWindowActive(Form5));
+        QCOMPARE(quill::Form::dialogOwner(), Form2);
+        QVERIFY(quill::Form::stayOnTopWindowShown());
+        Form5->Button1->click();
+        QVERIFY(!quill::Form::stayOnTopWindowShown());
+        Form2->Hide();
+        QCOMPARE(quill::Form::dialogOwner(), nullptr);
+    }
+
+    void theStartButtonShowsItsState_data()
+    {
+        QTest::addColumn<int>("screen");
+        QTest::addColumn<QColor>("enabledColour");
+        QTest::newRow("TForm2") << 2 << QColor(Qt::red);
+        QTest::newRow("TForm3") << 3 << QColor(0xDC, 0x14, 0x3C);
+    }
+
+    // "Quillmark..." is red and bold while enabled; disabled, it looks like any disabled button.
+    void theStartButtonShowsItsState()
+    {
+        QFETCH(int, screen);
+        QFETCH(QColor, enabledColour);
+        StartedProgram program;
+        QPushButton* button = screen == 2 ? Form2->Button1 : Form3->Button1;
+        auto colouredPixels = [&] {
+            const QImage shot = button->grab().toImage();
+            int count = 0;
+            for (int y = 0; y < shot.height(); ++y)
+                for (int x = 0; x < shot.width(); ++x) {
+                    const QColor pixel = shot.pixelColor(x, y);
+                    count += qAbs(pixel.red() - enabledColour.red()) < 48 && qAbs(pixel.green() - enabledColour.green()) < 48
+                             && qAbs(pixel.blue() - enabledColour.blue()) < 48;
+                }
+            return count;
+        };
+        QVERIFY(!button->isEnabled());
+        QCOMPARE(colouredPixels(), 0);
+        QCOMPARE(button->palette().color(QPalette::Disabled, QPalette::ButtonText),
+                 QApplication::palette(button).color(QPalette::Disabled, QPalette::ButtonText));
+        button->setEnabled(true);
+        QVERIFY2(colouredPixels() > 40, "the enabled caption is not in its colour");
+        QVERIFY(button->font().bold());
+    }
+
+    void theCommandLineAsTyped()
+    {
+        const char* typed[] = {"quillmark", "-reverse", "photo \xc3\xa9.jpg"};
+        QCOMPARE(quill::argumentsAsTyped(3, typed), QStringList({"quillmark", "-reverse", "photo \u00e9.jpg"}));
     }
 
     void errorDisplayAddsAFullStop_data()

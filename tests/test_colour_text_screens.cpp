@@ -100,7 +100,7 @@ private slots:
         Form1->ImageControl2Click();
         QVERIFY(!Form2->Button1->isEnabled());
         QVERIFY(Form2->Button1->font().bold());
-        QCOMPARE(Form2->Button1->palette().color(QPalette::ButtonText), QColor(Qt::red));
+        QCOMPARE(Form2->Button1->palette().color(QPalette::Active, QPalette::ButtonText), QColor(Qt::red));
         program.platform().openAnswers = {std::nullopt};
         Form2->EditButton1->click();
         QVERIFY(!Form2->Button1->isEnabled());

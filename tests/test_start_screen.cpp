@@ -14,6 +14,7 @@
 #include "TrackBar.h"
 #include "VeqTekst1.h"
 
+#include <QApplication>
 #include <QEnterEvent>
 #include <QFile>
 #include <QGroupBox>
@@ -190,6 +191,33 @@ private slots:
         QCOMPARE(card->geometry(), grown);
     }
 
+    void theCardsAreReachedByTheKeyboard_data()
+    {
+        QTest::addColumn<int>("tabs");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("shown");
+        QTest::newRow("Tab, Enter: left card") << 1 << int(Qt::Key_Return) << 2;
+        QTest::newRow("Tab, Space: left card") << 1 << int(Qt::Key_Space) << 2;
+        QTest::newRow("Tab twice, Enter: right card") << 2 << int(Qt::Key_Enter) << 3;
+        QTest::newRow("Tab three times, Space: left card again") << 3 << int(Qt::Key_Space) << 2;
+    }
+
+    void theCardsAreReachedByTheKeyboard()
+    {
+        QFETCH(int, tabs);
+        QFETCH(int, key);
+        QFETCH(int, shown);
+        StartedProgram program;
+        QVERIFY(QTest::qWaitForWindowActive(Form1));
+        for (int i = 0; i < tabs; ++i)
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : Form1, Qt::Key_Tab);
+        QWidget* focused = QApplication::focusWidget();
+        QVERIFY(focused == Form1->ImageControl1 || focused == Form1->ImageControl2);
+        QTest::keyClick(focused, Qt::Key(key));
+        QCOMPARE(visibleScreens(), QList<int>{shown});
+        QVERIFY(program.platform().messages.isEmpty());
+    }
+
     void noHandOff_data()
     {
         QTest::addColumn<Arguments>("arguments");
@@ -241,6 +269,8 @@ private slots:
 
         QCOMPARE(Form3->Edit1->text(), path);
         QCOMPARE(Form3->SourceBitmap, quill::loadPicture(path));
+        // Decoded once: both screens hold the very same picture.
+        QCOMPARE(Form2->ImageControl1->bitmap().constBits(), std::as_const(Form3->SourceBitmap).constBits());
         QCOMPARE(Form3->TrackBar1->Value(), 50.0);
         QCOMPARE(Form3->Label2->text(), "50%");
         QCOMPARE(Form3->LitBitmap.pixel(0, 0), 0xFF5272B2u); // 0x20 0x40 0x80 each plus 50

@@ -14,6 +14,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -31,6 +32,46 @@ private:
     }
 
 private slots:
+    // Every channel reads in full at the box's width of 129: its caption's ink in the box is as
+    // wide as that of the same caption drawn on its own.
+    void everyChannelIsReadableInTheBox()
+    {
+        StartedProgram program;
+        QCOMPARE(Form3->ComboBox1->geometry(), QRect(8, 32, 129, 22));
+        auto inkColumns = [](const QImage& image, int from, int to) {
+            QList<int> columns;
+            for (int x = from; x < to; ++x) {
+                int ink = 0;
+                for (int y = 0; y < image.height(); ++y)
+                    ink += qGray(image.pixel(x, y)) < 128;
+                columns += ink;
+            }
+            while (!columns.isEmpty() && columns.first() == 0)
+                columns.removeFirst();
+            while (!columns.isEmpty() && columns.last() == 0)
+                columns.removeLast();
+            return columns;
+        };
+        for (int item = 0; item < 3; ++item) {
+            Form3->ComboBox1->setCurrentIndex(item);
+            const QString caption = Form3->ComboBox1->currentText();
+            const QImage box = Form3->ComboBox1->grab().toImage();
+            QImage alone(400, box.height(), QImage::Format_RGB32);
+            alone.fill(Qt::white);
+            QPainter painter(&alone);
+            painter.setFont(Form3->ComboBox1->font());
+            painter.setPen(Qt::black);
+            painter.drawText(QRect(10, 0, 380, box.height()), Qt::AlignVCenter | Qt::AlignLeft, caption);
+            painter.end();
+            // From the first column with ink to the last: the box's own background shades the
+            // edges of the glyphs a little differently, so one column either way is the same.
+            const qsizetype whole = inkColumns(alone, 0, alone.width()).size();
+            const qsizetype shown = inkColumns(box, 3, box.width() - 16).size();
+            QVERIFY2(qAbs(shown - whole) <= 1,
+                     qPrintable(QStringLiteral("%1: %2 columns of ink in the box, %3 on its own").arg(caption).arg(shown).arg(whole)));
+        }
+    }
+
     void theEmptyState()
     {
         StartedProgram program;

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 
 namespace {
@@ -134,13 +135,28 @@ private slots:
         QCOMPARE(program.platform().messages[0].text,
                  "There is no text to save: the last conversion found nothing to draw.");
 
-        // The picture save has no picture either: the encoder's error, and no file.
-        QTemporaryDir out;
-        program.platform().saveAnswers = {out.filePath(QStringLiteral("empty"))};
+        // The picture save has no picture either, and refuses the same way, before the dialog.
         Form6->MenuItem2->trigger();
+        QCOMPARE(program.platform().saveCalls.size(), 0);
         QCOMPARE(program.platform().messages.size(), 2);
-        QCOMPARE(program.platform().messages[1].text, "Saving bitmap failed.");
-        QVERIFY(QDir(out.path()).entryList(QDir::Files).isEmpty());
+        QCOMPARE(program.platform().messages[1].text,
+                 "There is no picture to save: the last conversion found nothing to draw.");
+        QCOMPARE(program.platform().messages[1].caption, program.platform().messages[0].caption);
+    }
+
+    // A new result opens at scale 1 and at its top-left corner, whatever the user did with the last.
+    void aNewResultStartsAtScale1()
+    {
+        StartedProgram program;
+        convert(program, solidPicture(QSize(300, 200), 0xFF808080), 0);
+        Form6->ImageViewer1->setBitmapScale(10);
+        Form6->ImageViewer1->horizontalScrollBar()->setValue(3000);
+        Form6->ImageViewer1->verticalScrollBar()->setValue(2000);
+        Form6->MenuItem1->trigger();
+        Form3->Button1->click();
+        QCOMPARE(Form6->ImageViewer1->BitmapScale(), 1.0);
+        QCOMPARE(Form6->ImageViewer1->horizontalScrollBar()->value(), 0);
+        QCOMPARE(Form6->ImageViewer1->verticalScrollBar()->value(), 0);
     }
 
     void bothSavesWriteTheResult()

@@ -6,9 +6,11 @@
 #include "FittedPicture.h"
 #include "ImageControl.h"
 #include "ImageViewer.h"
+#include "MenuBar.h"
 #include "PictureBox.h"
 #include "TrackBar.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -76,6 +78,83 @@ private slots:
         QCOMPARE(viewer.verticalScrollBar()->maximum(), 2000 - view.height());
         viewer.verticalScrollBar()->setValue(500);
         QCOMPARE(viewer.pictureRect().topLeft(), QPointF(0, -500));
+    }
+
+    void aNewPictureStartsAtScale1_data()
+    {
+        QTest::addColumn<QSize>("next");
+        QTest::addColumn<bool>("larger"); // than the view
+        QTest::newRow("larger: at its top-left corner") << QSize(1000, 2000) << true;
+        QTest::newRow("smaller: centred") << QSize(100, 50) << false;
+    }
+
+    // Whatever the scale and scrolling the last picture was left at.
+    void aNewPictureStartsAtScale1()
+    {
+        QFETCH(QSize, next);
+        QFETCH(bool, larger);
+        quill::ImageViewer viewer;
+        viewer.resize(400, 300);
+        viewer.show();
+        viewer.setBitmap(solidPicture(QSize(600, 500), 0xFF000000));
+        turnWheel(viewer, 300);
+        QCOMPARE(viewer.BitmapScale(), 10.0);
+        viewer.horizontalScrollBar()->setValue(2000);
+        viewer.verticalScrollBar()->setValue(1500);
+        viewer.setBitmap(solidPicture(next, 0xFFFFFFFF));
+        QCOMPARE(viewer.BitmapScale(), 1.0);
+        const QSize view = viewer.viewport()->size();
+        if (larger) {
+            QCOMPARE(viewer.pictureRect(), QRectF(0, 0, next.width(), next.height()));
+            QCOMPARE(viewer.horizontalScrollBar()->value(), 0);
+            QCOMPARE(viewer.verticalScrollBar()->value(), 0);
+            QCOMPARE(viewer.verticalScrollBar()->maximum(), next.height() - view.height());
+        } else {
+            QCOMPARE(viewer.pictureRect(),
+                     QRectF((view.width() - next.width()) / 2, (view.height() - next.height()) / 2, next.width(), next.height()));
+        }
+    }
+
+    void theMenuBarIsReachedByTheKeyboard_data()
+    {
+        QTest::addColumn<QList<int>>("keys"); // pressed and released, one after the other
+        QTest::addColumn<QString>("triggered"); // empty: none
+        QTest::newRow("F10, Enter: the first") << QList<int>{Qt::Key_F10, Qt::Key_Return} << "first";
+        QTest::newRow("F10, Right, Space: the second") << QList<int>{Qt::Key_F10, Qt::Key_Right, Qt::Key_Space} << "second";
+        QTest::newRow("Alt, Enter: the first") << QList<int>{Qt::Key_Alt, Qt::Key_Return} << "first";
+        QTest::newRow("Alt, Right, Right, Enter: the third") << QList<int>{Qt::Key_Alt, Qt::Key_Right, Qt::Key_Right, Qt::Key_Enter} << "third";
+        QTest::newRow("F10, Escape, Enter: none") << QList<int>{Qt::Key_F10, Qt::Key_Escape, Qt::Key_Return} << "";
+        QTest::newRow("Alt twice, Enter: none") << QList<int>{Qt::Key_Alt, Qt::Key_Alt, Qt::Key_Return} << "";
+        QTest::newRow("Enter alone: none") << QList<int>{Qt::Key_Return} << "";
+    }
+
+    void theMenuBarIsReachedByTheKeyboard()
+    {
+        QFETCH(QList<int>, keys);
+        QFETCH(QString, triggered);
+        QWidget window;
+        window.resize(300, 100);
+        auto* menuBar = new quill::MenuBar(&window);
+        menuBar->setGeometry(0, 0, 300, 24);
+        auto* edit = new QLineEdit(&window);
+        edit->setGeometry(10, 40, 200, 22);
+        QStringList ran;
+        for (const char* caption : {"first", "second", "third"}) {
+            QAction* action = menuBar->addAction(QString::fromLatin1(caption));
+            connect(action, &QAction::triggered, [&ran, caption] { ran += QString::fromLatin1(caption); });
+        }
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        edit->setFocus();
+        for (const int key : keys) {
+            QWidget* focused = QApplication::focusWidget() ? QApplication::focusWidget() : &window;
+            const Qt::KeyboardModifiers held = key == Qt::Key_Alt ? Qt::AltModifier : Qt::NoModifier;
+            QTest::keyPress(focused, Qt::Key(key), held);
+            QTest::keyRelease(QApplication::focusWidget() ? QApplication::focusWidget() : &window, Qt::Key(key));
+        }
+        QCOMPARE(ran, triggered.isEmpty() ? QStringList() : QStringList{triggered});
+        // Afterwards the focus is back where it was.
+        QCOMPARE(QApplication::focusWidget(), edit);
     }
 
     void clearingKeepsTheSize()

@@ -14,8 +14,11 @@ int main(int argc, char** argv)
         std::fputs(qPrintable(quill::noDisplayMessage()), stderr);
         return EXIT_FAILURE;
     }
-    quill::Application application(argc, argv);
-    quill::QtPlatform platform;
+    // The command line is the program's own: counted as typed, and none of it taken by Qt as
+    // its options (-reverse, -style, ...).
+    quill::QtPlatform platform(quill::argumentsAsTyped(argc, argv));
+    int qtArgc = 1;
+    quill::Application application(qtArgc, argv);
     quill::setPlatform(&platform);
 
     const int status = quill::StartUp() ? application.exec() : EXIT_FAILURE;

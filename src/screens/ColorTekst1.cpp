@@ -8,6 +8,7 @@
 #include "EditButton.h"
 #include "ImageControl.h"
 #include "PhotoPicking.h"
+#include "TextColour.h"
 #include "TextPreparation.h"
 #include "UpperCaseMemo.h"
 
@@ -36,9 +37,7 @@ TForm2::TForm2()
     QFont bold = Button1->font();
     bold.setBold(true);
     Button1->setFont(bold);
-    QPalette red = Button1->palette();
-    red.setColor(QPalette::ButtonText, Qt::red);
-    Button1->setPalette(red);
+    quill::setEnabledTextColour(Button1, QPalette::ButtonText, Qt::red);
     Button1->setEnabled(false);
     connect(Button1, &QPushButton::clicked, this, quill::handler(this, &TForm2::Button1Click));
 

@@ -5,6 +5,7 @@
 #include "VeqTekst1.h"
 
 #include "ImageControl.h"
+#include "PictureLoader.h"
 #include "Platform.h"
 #include "ScreenPictures.h"
 
@@ -67,6 +68,11 @@ TForm1::TForm1()
             quill::handler(this, &TForm1::ImageControl2MouseEnter));
     connect(ImageControl2, &quill::ImageControl::mouseLeft, this,
             quill::handler(this, &TForm1::ImageControl2MouseLeave));
+
+    // Tab reaches the cards, left first; Enter or Space chooses the one with the focus.
+    ImageControl2->setFocusPolicy(Qt::StrongFocus);
+    ImageControl1->setFocusPolicy(Qt::StrongFocus);
+    setTabOrder(ImageControl2, ImageControl1);
 }
 
 void TForm1::ImageControl2Click()
@@ -115,12 +121,14 @@ void TForm1::FormShow()
     const QString photo = arguments[1];
 
     // The model 2 input screen first, exactly as its own "Open Photo" would leave it: the path,
-    // both previews and working pictures, the light at 50.
+    // both previews and working pictures, the light at 50. The photo is decoded once for both
+    // screens; a photo that cannot be loaded stops the hand-off at the same point as before.
     Form3->Edit1->setText(photo);
-    Form3->OpenPhoto();
+    const QImage picture = quill::loadPicture(photo);
+    Form3->ShowPhoto(picture);
     // Then the model 1 input screen, which is the one shown.
     Form2->Edit1->setText(photo);
-    Form2->ImageControl1->LoadFromFile(photo);
+    Form2->ImageControl1->setBitmap(picture);
     Hide();
     Form2->Show();
     Fillimi::CommandLinePending = 0;

@@ -4,10 +4,13 @@
 #include "Platform.h"
 #include "ScreenPictures.h"
 
+#include <QGuiApplication>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QUrl>
+#include <QWindow>
 
 TForm5* Form5 = nullptr;
 
@@ -49,6 +52,34 @@ TForm5::TForm5()
     Button2 = new QPushButton(QStringLiteral("Donate with Paypal."), this);
     Button2->setGeometry(384, 224, 209, 22);
     connect(Button2, &QPushButton::clicked, this, quill::handler(this, &TForm5::Button2Click));
+
+    setDefaultButton(Button1);
+    // Above the others only while the program is the active one: a web browser or any other
+    // program the user turns to comes up above it, and it is on top again when the user comes back.
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
+            [this](Qt::ApplicationState state) { stayOnTop(state == Qt::ApplicationActive); });
+}
+
+void TForm5::stayOnTop(bool onTop)
+{
+    // On the native window only, which changes its layer in place; the form keeps its flag.
+    if (QWindow* window = windowHandle())
+        window->setFlag(Qt::WindowStaysOnTopHint, onTop);
+}
+
+void TForm5::showEvent(QShowEvent* event)
+{
+    Form::showEvent(event);
+    stayOnTop(true);
+}
+
+void TForm5::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        quill::runHandler([this] { Button1Click(); });
+        return;
+    }
+    Form::keyPressEvent(event);
 }
 
 void TForm5::Button1Click()

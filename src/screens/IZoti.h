@@ -11,7 +11,9 @@ class PictureBox;
 }
 
 // The About window: the product's name and version, the maker's pictures and credits, and the
-// donation page. Shown without blocking, above every other window.
+// donation page. Shown without blocking, above every other window while the program is the
+// active one (so that the web browser its donation button opens comes up above it). Escape closes
+// it, Enter presses "OK".
 class TForm5 : public quill::Form {
     Q_OBJECT
 public:
@@ -30,6 +32,13 @@ public:
     void Button1Click();
     // Opens DonationPageAddress in the web browser, without waiting and reporting nothing.
     void Button2Click();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void stayOnTop(bool onTop);
 };
 
 extern TForm5* Form5;

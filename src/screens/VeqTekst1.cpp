@@ -5,14 +5,15 @@
 #include "VeqTekst2.h"
 
 #include "ArtModel.h"
+#include "CompactComboBox.h"
 #include "EditButton.h"
 #include "LightPass.h"
 #include "PhotoPicking.h"
 #include "PictureBox.h"
 #include "PictureLoader.h"
+#include "TextColour.h"
 #include "TrackBar.h"
 
-#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -69,10 +70,11 @@ TForm3::TForm3()
     MenuItem1 = addMenuItem(MenuBar1, QStringLiteral("<-- Previous"), &TForm3::MenuItem1Click);
     MenuItem2 = addMenuItem(MenuBar1, QStringLiteral("About Quillmark"), &TForm3::MenuItem2Click);
 
-    ComboBox1 = new QComboBox(this);
+    ComboBox1 = new quill::CompactComboBox(this);
     ComboBox1->setGeometry(8, 32, 129, 22);
     ComboBox1->addItems({QStringLiteral("From Red Color"), QStringLiteral("From Blue Color"),
                          QStringLiteral("From Green Color")});
+    ComboBox1->fitItems();
     ComboBox1->setCurrentIndex(0);
 
     Edit1 = new QLineEdit(this);
@@ -85,7 +87,7 @@ TForm3::TForm3()
     Button1 = new QPushButton(QStringLiteral("Quillmark..."), this);
     Button1->setGeometry(688, 32, 104, 22);
     Button1->setFont(boldFont(Button1));
-    setTextColour(Button1, QPalette::ButtonText, kCrimson);
+    quill::setEnabledTextColour(Button1, QPalette::ButtonText, QColor::fromRgba(kCrimson));
     Button1->setEnabled(false);
     setDefaultButton(Button1);
     connect(Button1, &QPushButton::clicked, this, quill::handler(this, &TForm3::Button1Click));
@@ -149,9 +151,13 @@ void TForm3::EditButton1Click()
 
 void TForm3::OpenPhoto()
 {
-    QImage photo = quill::loadPicture(Edit1->text());
+    ShowPhoto(quill::loadPicture(Edit1->text()));
+}
+
+void TForm3::ShowPhoto(const QImage& photo)
+{
     Image2->setBitmap(photo);
-    SourceBitmap = std::move(photo);
+    SourceBitmap = photo;
     // LitBitmap and the right preview are made by the light change below, which always follows.
     TrackBar1->SetValue(quill::kTextOnlyModel.openingLight);
     TrackBar1Change(); // also when the track already stood at 50

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "CompactComboBox.h"
 #include "Form.h"
 
 #include <QImage>
 
-class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -27,7 +27,7 @@ public:
     QMenuBar* MenuBar1;
     QAction* MenuItem1; // "<-- Previous"
     QAction* MenuItem2; // "About Quillmark"
-    QComboBox* ComboBox1; // the channel, in the renderer's order: red, blue, green
+    quill::CompactComboBox* ComboBox1; // the channel, in the renderer's order: red, blue, green
     QLineEdit* Edit1;
     quill::EditButton* EditButton1;
     QPushButton* Button1; // "Quillmark..."
@@ -55,6 +55,8 @@ public:
     // Opens the photo named by Edit1: both previews and working pictures, the light back at 50.
     // A photo that cannot be loaded throws and leaves the pictures and the light as they were.
     void OpenPhoto();
+    // The same for a photo already decoded.
+    void ShowPhoto(const QImage& photo);
 
 protected:
     void FormClose() override;

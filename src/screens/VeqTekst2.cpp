@@ -67,6 +67,14 @@ void TForm6::MenuItem1Click()
 
 void TForm6::MenuItem2Click()
 {
+    // After a conversion that drew nothing there is no picture: refused before a name is asked
+    // for, as the text save refuses.
+    if (VeqTekst2::ArtBitmap.isNull()) {
+        quill::platform().messageBox(
+            QStringLiteral("There is no picture to save: the last conversion found nothing to draw."),
+            QStringLiteral("Quillmark"));
+        return;
+    }
     quill::SaveResultAs({QString::fromUtf16(quill::kPictureFilter), QString::fromUtf16(quill::kPictureExtension),
                          [] { return quill::encodeJpeg(VeqTekst2::ArtBitmap); }},
                         VeqTekst2::RememberedSaveFolder);

@@ -1,8 +1,10 @@
 #include "Form.h"
 
 #include "Lifecycle.h"
+#include "MenuBar.h"
 #include "Platform.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMenuBar>
@@ -34,6 +36,28 @@ void Form::setMainForm(Form* form)
     theMainForm = form;
 }
 
+Form* Form::dialogOwner()
+{
+    auto ownsDialogs = [](QWidget* window) {
+        auto* form = qobject_cast<Form*>(window);
+        return form && form->isVisible() && (form->windowFlags() & Qt::WindowType_Mask) != Qt::Tool ? form : nullptr;
+    };
+    if (Form* active = ownsDialogs(QApplication::activeWindow()))
+        return active;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (Form* shown = ownsDialogs(window))
+            return shown;
+    return nullptr;
+}
+
+bool Form::stayOnTopWindowShown()
+{
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible() && (window->windowFlags() & Qt::WindowStaysOnTopHint))
+            return true;
+    return false;
+}
+
 void Form::Show()
 {
     if (!isHidden()) {
@@ -48,6 +72,7 @@ void Form::Show()
             move((screen.width() - width()) / 2, (screen.height() - height()) / 2);
         }
     }
+    prepareToShow();
     show();
     FormShow();
     if (isVisible()) {
@@ -77,8 +102,7 @@ void Form::Close()
 
 QMenuBar* Form::createMenuBar()
 {
-    menuBar_ = new QMenuBar(this);
-    menuBar_->setNativeMenuBar(false);
+    menuBar_ = new MenuBar(this);
     menuBar_->setGeometry(0, 0, width(), kMenuBarHeight);
     return menuBar_;
 }
@@ -104,6 +128,7 @@ void Form::SetBounds(QPoint topLeft, QSize size)
 
 void Form::layOut()
 {
+    laidOutFrame_ = frameGeometry().size();
     if (menuBar_)
         menuBar_->setGeometry(0, 0, width(), kMenuBarHeight);
     runHandler([this] { FormResize(); });
@@ -113,6 +138,14 @@ void Form::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     layOut();
+}
+
+void Form::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    // The window manager's frame arrives with a move: the outer size has changed with it.
+    if (frameGeometry().size() != laidOutFrame_)
+        layOut();
 }
 
 void Form::keyPressEvent(QKeyEvent* event)

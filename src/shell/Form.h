@@ -37,12 +37,21 @@ public:
     static Form* mainForm();
     static void setMainForm(Form* form);
 
+    // The screen a dialog or message box belongs to: the active screen, else the one shown (the
+    // About window owns none). Null when no screen is shown.
+    static Form* dialogOwner();
+    // True while a window that stays on top of the others (the About window) is shown: a dialog
+    // must then stay on top as well to open above it.
+    static bool stayOnTopWindowShown();
+
 protected:
     // A fixed-size screen has its client size for good; the full-screen ones size themselves.
     enum class Sizing { Fixed, Free };
 
     Form(const QString& caption, QSize clientSize, Qt::WindowFlags titleBar, Placement placement, Sizing sizing);
 
+    // Runs in Show() just before a hidden screen is made visible.
+    virtual void prepareToShow() {}
     virtual void FormShow() {}
     virtual void FormClose() {}
     virtual void FormResize() {}
@@ -62,6 +71,7 @@ protected:
 
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
@@ -73,6 +83,7 @@ private:
     bool closing_ = false;
     QMenuBar* menuBar_ = nullptr;
     QPushButton* defaultButton_ = nullptr;
+    QSize laidOutFrame_; // the outer size at the last layout
 };
 
 } // namespace quill

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <QMargins>
 #include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
 
 #include <optional>
+
+class QWidget;
 
 namespace quill {
 
@@ -29,6 +32,13 @@ public:
     virtual QString picturesFolder() = 0;
     // The primary screen's size in pixels.
     virtual QSize screenSize() = 0;
+    // The frame the window manager will draw around `window` once it is maximised, asked before
+    // the window is first shown. None where no window manager says.
+    virtual QMargins maximisedFrame(const QWidget& window)
+    {
+        Q_UNUSED(window);
+        return {};
+    }
     // Hands the address to the system's web browser without waiting; failures are silent.
     virtual void openWebAddress(const QUrl& address) = 0;
     // The program's command line: its own path first, then its arguments, each in full Unicode.

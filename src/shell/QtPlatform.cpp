@@ -1,5 +1,8 @@
 #include "QtPlatform.h"
 
+#include "FrameEstimate.h"
+#include "Form.h"
+
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -22,8 +25,20 @@ void startIn(QFileDialog& dialog, const QString& folder)
         dialog.setDirectory(folder);
 }
 
+// A dialog belongs to the screen it was asked from, so the window manager keeps it above that
+// screen; while the About window stays on top of everything, the dialog stays on top as well and,
+// being the newer window, opens above it.
+void ownByTheScreen(QDialog& dialog)
+{
+    if (Form* owner = Form::dialogOwner())
+        dialog.setParent(owner, dialog.windowFlags());
+    if (Form::stayOnTopWindowShown())
+        dialog.setWindowFlag(Qt::WindowStaysOnTopHint);
+}
+
 std::optional<QString> runFileDialog(QFileDialog& dialog)
 {
+    ownByTheScreen(dialog);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     const QStringList files = dialog.selectedFiles();
@@ -76,6 +91,7 @@ std::optional<QString> QtPlatform::saveFileName(const QString& filter, const QSt
 void QtPlatform::messageBox(const QString& text, const QString& caption)
 {
     QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok);
+    ownByTheScreen(box);
     box.exec();
 }
 
@@ -95,10 +111,17 @@ void QtPlatform::openWebAddress(const QUrl& address)
     QDesktopServices::openUrl(address);
 }
 
-QStringList QtPlatform::commandLine()
+QMargins QtPlatform::maximisedFrame(const QWidget& window)
 {
-    // Qt's own options (-style, -platform, ...) are already taken out.
-    return QCoreApplication::arguments();
+    return estimateMaximisedFrame(window);
+}
+
+QStringList argumentsAsTyped(int argc, const char* const* argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments += QString::fromLocal8Bit(argv[i]);
+    return arguments;
 }
 
 } // namespace quill

@@ -3,6 +3,7 @@
 #include "FittedPicture.h"
 #include "PictureLoader.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOptionFrame>
@@ -39,12 +40,19 @@ void ImageControl::paintEvent(QPaintEvent*)
     frame.frameShape = QFrame::StyledPanel;
     painter.fillRect(rect(), palette().base());
     style()->drawPrimitive(QStyle::PE_Frame, &frame, &painter, this);
-    if (picture_.isNull())
-        return;
-    if (shown_.isNull())
-        shown_ = fittedPicture(picture_, pictureArea().size(), devicePixelRatioF());
-    if (!shown_.isNull())
-        painter.drawImage(centredIn(pictureArea(), shown_), shown_);
+    if (!picture_.isNull()) {
+        if (shown_.isNull())
+            shown_ = fittedPicture(picture_, pictureArea().size(), devicePixelRatioF());
+        if (!shown_.isNull())
+            painter.drawImage(centredIn(pictureArea(), shown_), shown_);
+    }
+    if (hasFocus()) {
+        // In the inset, around the picture, where it hides nothing.
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = rect().adjusted(2, 2, -2, -2);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+    }
 }
 
 void ImageControl::resizeEvent(QResizeEvent* event)
@@ -57,6 +65,16 @@ void ImageControl::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
         emit clicked();
+}
+
+void ImageControl::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) && !event->isAutoRepeat()) {
+        emit clicked();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void ImageControl::enterEvent(QEnterEvent* event)

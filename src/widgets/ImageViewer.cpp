@@ -19,7 +19,10 @@ ImageViewer::ImageViewer(QWidget* parent) : QAbstractScrollArea(parent)
 void ImageViewer::setBitmap(const QImage& picture)
 {
     picture_ = picture;
+    scale_ = 1.0;
     updateScrollBars();
+    horizontalScrollBar()->setValue(0);
+    verticalScrollBar()->setValue(0);
     viewport()->update();
 }
 

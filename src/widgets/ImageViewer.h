@@ -18,6 +18,8 @@ public:
     explicit ImageViewer(QWidget* parent = nullptr);
 
     const QImage& bitmap() const { return picture_; }
+    // A new picture starts at scale 1, centred when smaller than the view and scrolled to its
+    // top-left corner when larger, whatever the scale and scrolling of the one before.
     void setBitmap(const QImage& picture);
     // Fills the picture with one colour; it keeps its size.
     void clearBitmap(QRgb colour);

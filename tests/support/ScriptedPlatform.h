@@ -35,6 +35,8 @@ public:
 
     QString pictures = QStringLiteral("/home/user/Pictures");
     QSize screen = QSize(1920, 1080);
+    // The frame the window manager puts around a maximised window.
+    QMargins frame;
     // The program's name, then its arguments.
     QStringList arguments = {QStringLiteral("quillmark")};
     // Runs when a message box is shown (the box itself is modal in the real program).
@@ -45,6 +47,7 @@ public:
     void messageBox(const QString& text, const QString& caption) override;
     QString picturesFolder() override { return pictures; }
     QSize screenSize() override { return screen; }
+    QMargins maximisedFrame(const QWidget&) override { return frame; }
     void openWebAddress(const QUrl& address) override { openedAddresses += address; }
     QStringList commandLine() override { return arguments; }
 };
