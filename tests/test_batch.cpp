@@ -84,6 +84,8 @@ private slots:
         QCOMPARE(outputPath("out/a", OutputKind::Png), QStringLiteral("out/a.png"));
         QCOMPARE(outputPath("out/a", OutputKind::Text), QStringLiteral("out/a.txt"));
         QCOMPARE(outputPath("out/a", OutputKind::Html), QStringLiteral("out/a.html"));
+        QCOMPARE(outputPath("out/a", OutputKind::Svg), QStringLiteral("out/a.svg"));
+        QCOMPARE(outputPath("out/a", OutputKind::Pdf), QStringLiteral("out/a.pdf"));
     }
 
     void folderGivesItsPhotosSortedOnce()

@@ -6,16 +6,17 @@ using namespace quill;
 
 Q_DECLARE_METATYPE(quill::Model)
 Q_DECLARE_METATYPE(quill::ParsedArguments::Action)
+Q_DECLARE_METATYPE(quill::Paper)
 
 namespace {
 
-// The outputs the options ask for, as a short list: "jpeg png text html ansi".
+// The outputs the options ask for, as a short list: "jpeg png text html ansi svg pdf".
 QString wantedOutputs(const ConverterOptions& options)
 {
     QStringList names;
     const std::pair<OutputKind, const char*> kinds[] = {
         {OutputKind::Jpeg, "jpeg"}, {OutputKind::Png, "png"}, {OutputKind::Text, "text"},
-        {OutputKind::Html, "html"}, {OutputKind::Ansi, "ansi"},
+        {OutputKind::Html, "html"}, {OutputKind::Ansi, "ansi"}, {OutputKind::Svg, "svg"}, {OutputKind::Pdf, "pdf"},
     };
     for (const auto& [kind, name] : kinds)
         if (options.wants(kind))
@@ -86,6 +87,37 @@ private slots:
         QTEST(options.textAspect, "textAspect");
         QTEST(options.ramp, "ramp");
         QTEST(options.jobs, "jobs");
+    }
+
+    void printOptions_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("outputs");
+        QTest::addColumn<int>("scale");
+        QTest::addColumn<Paper>("paper");
+        QTest::newRow("svg and pdf") << QStringList{"--svg", "a.svg", "--pdf", "a.pdf", "p.jpg"} << "svg pdf" << 1 << Paper::Art;
+        QTest::newRow("colour svg to stdout")
+            << QStringList{"--model", "colour", "--svg", "-", "p.jpg"} << "svg" << 1 << Paper::Art;
+        QTest::newRow("pdf on A4") << QStringList{"--pdf", "a.pdf", "--page", "a4", "p.jpg"} << "pdf" << 1 << Paper::A4;
+        QTest::newRow("pdf on A3, any case") << QStringList{"--page", "A3", "--pdf", "a.pdf", "p.jpg"} << "pdf" << 1
+                                            << Paper::A3;
+        QTest::newRow("pdf on letter") << QStringList{"--pdf", "a.pdf", "--page", "letter", "p"} << "pdf" << 1
+                                       << Paper::Letter;
+        QTest::newRow("picture at scale 3") << QStringList{"--scale", "3", "-o", "x.png", "p"} << "png" << 3 << Paper::Art;
+        QTest::newRow("scale 8 of the svg") << QStringList{"--scale", "8", "--svg", "x.svg", "p"} << "svg" << 8 << Paper::Art;
+        QTest::newRow("batch formats") << QStringList{"--output-dir", "o", "--format", "svg,PDF,png", "--scale", "2", "p"}
+                                       << "png svg pdf" << 2 << Paper::Art;
+    }
+
+    void printOptions()
+    {
+        QFETCH(QStringList, arguments);
+        const ParsedArguments parsed = parseConverterArguments(arguments);
+        QCOMPARE(parsed.error, QString());
+        QTEST(wantedOutputs(parsed.options), "outputs");
+        QTEST(parsed.options.scale, "scale");
+        QTEST(parsed.options.paper, "paper");
+        QVERIFY(parsed.options.needsFonts());
     }
 
     void helpAndVersion_data()
@@ -160,6 +192,17 @@ private slots:
         QTest::newRow("same file twice") << QStringList{"-o", "x.png", "--html", "./x.png", "p"} << "two outputs name the same file";
         QTest::newRow("two outputs on stdout") << QStringList{"--model", "colour", "--ansi", "--html", "-", "p"}
                                                << "only one output can go to standard output";
+        QTest::newRow("scale 0") << QStringList{"--scale", "0", "-o", "x.png", "p"} << "--scale takes a whole number from 1 to 8";
+        QTest::newRow("scale 9") << QStringList{"--scale", "9", "-o", "x.png", "p"} << "from 1 to 8";
+        QTest::newRow("scale of the text rows only") << QStringList{"--scale", "2", "--txt", "-", "p"}
+                                                     << "--scale changes the picture, the SVG and the PDF";
+        QTest::newRow("page without a pdf") << QStringList{"--page", "a4", "-o", "x.png", "p"} << "--page is for the PDF";
+        QTest::newRow("unknown page") << QStringList{"--page", "a5", "--pdf", "x.pdf", "p"} << "unknown page \"a5\"";
+        QTest::newRow("svg and pdf in one file") << QStringList{"--svg", "x", "--pdf", "x", "p"} << "two outputs name the same file";
+        QTest::newRow("svg and pdf on stdout") << QStringList{"--svg", "-", "--pdf", "-", "p"}
+                                               << "only one output can go to standard output";
+        QTest::newRow("pdf of several photos") << QStringList{"--pdf", "x.pdf", "a.jpg", "b.jpg"} << "give one photo";
+        QTest::newRow("svg with output dir") << QStringList{"--output-dir", "o", "--svg", "x.svg", "a"} << "with --output-dir";
         QTest::newRow("unreadable text file")
             << QStringList{"--model", "colour", "--text-file", "/nonexistent/words.txt", "-o", "x.png", "p"}
             << "cannot read the text file \"/nonexistent/words.txt\"";
@@ -197,7 +240,7 @@ private slots:
         const QString usage = converterUsage();
         for (const char* option : {"--model", "--channel", "--light", "--text", "--text-file", "--output", "--txt",
                                    "--html", "--ansi", "--output-dir", "--format", "--jobs", "--ramp", "--text-aspect",
-                                   "--width", "--exact", "--overwrite", "--help", "--version"})
+                                   "--width", "--exact", "--svg", "--pdf", "--scale", "--page", "--overwrite", "--help", "--version"})
             QVERIFY2(usage.contains(QString::fromLatin1(option)), option);
     }
 };

@@ -3,10 +3,12 @@
 #include "ArtExport.h"
 #include "ArtGrid.h"
 #include "Error.h"
-#include "GridDrawing.h"
 #include "LightPass.h"
+#include "PdfExport.h"
 #include "PictureCodec.h"
 #include "PictureLoader.h"
+#include "ScaledDrawing.h"
+#include "SvgExport.h"
 #include "TextOnlyRenderer.h"
 #include "TextPreparation.h"
 
@@ -62,6 +64,8 @@ const QByteArray& ConvertedPhoto::output(OutputKind kind) const
     case OutputKind::Text: return text;
     case OutputKind::Html: return html;
     case OutputKind::Ansi: return ansi;
+    case OutputKind::Svg: return svg;
+    case OutputKind::Pdf: return pdf;
     }
     return jpeg;
 }
@@ -92,7 +96,7 @@ ConvertedPhoto convertPhoto(const QString& photo, const ConverterOptions& option
 
     ConvertedPhoto converted;
     if (options.wants(OutputKind::Jpeg) || options.wants(OutputKind::Png)) {
-        const QImage art = drawGrid(grid);
+        const QImage art = drawScaledGrid(grid, options.scale);
         if (options.wants(OutputKind::Jpeg))
             converted.jpeg = encodeJpeg(art);
         if (options.wants(OutputKind::Png))
@@ -104,6 +108,10 @@ ConvertedPhoto convertPhoto(const QString& photo, const ConverterOptions& option
         converted.html = htmlPage(grid, QFileInfo(photo).fileName());
     if (options.wants(OutputKind::Ansi))
         converted.ansi = ansiText(grid);
+    if (options.wants(OutputKind::Svg))
+        converted.svg = svgDocument(grid, QFileInfo(photo).fileName(), options.scale);
+    if (options.wants(OutputKind::Pdf))
+        converted.pdf = pdfDocument(grid, QFileInfo(photo).fileName(), options.paper, options.scale);
     return converted;
 }
 

@@ -14,6 +14,8 @@ struct ConvertedPhoto {
     QByteArray text; // the text rows, one byte per character, CR LF after each
     QByteArray html;
     QByteArray ansi;
+    QByteArray svg;
+    QByteArray pdf;
 
     const QByteArray& output(OutputKind kind) const;
 };

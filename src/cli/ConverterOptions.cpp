@@ -1,5 +1,6 @@
 #include "ConverterOptions.h"
 
+#include "ArtLayers.h"
 #include "TextPreparation.h"
 
 #include <QDir>
@@ -27,6 +28,16 @@ std::optional<OutputKind> formatNamed(const QString& name)
     if (name == u"png") return OutputKind::Png;
     if (name == u"txt") return OutputKind::Text;
     if (name == u"html") return OutputKind::Html;
+    if (name == u"svg") return OutputKind::Svg;
+    if (name == u"pdf") return OutputKind::Pdf;
+    return std::nullopt;
+}
+
+std::optional<Paper> paperNamed(const QString& name)
+{
+    if (name == u"a4") return Paper::A4;
+    if (name == u"a3") return Paper::A3;
+    if (name == u"letter") return Paper::Letter;
     return std::nullopt;
 }
 
@@ -86,7 +97,7 @@ void addFormats(QList<OutputKind>& formats, const QString& list)
     for (const QString& name : list.split(u',')) {
         const std::optional<OutputKind> kind = formatNamed(name.trimmed().toLower());
         if (!kind)
-            throw UsageError{QStringLiteral("unknown format \"%1\" (jpg, png, txt or html)").arg(name)};
+            throw UsageError{QStringLiteral("unknown format \"%1\" (jpg, png, txt, html, svg or pdf)").arg(name)};
         if (!formats.contains(*kind))
             formats.append(*kind);
     }
@@ -97,7 +108,8 @@ void checkDistinctFiles(const ConverterOptions& options)
 {
     QStringList seen;
     int toStdout = 0;
-    for (const QString& path : {options.outputPicture, options.outputText, options.outputHtml}) {
+    for (const QString& path :
+         {options.outputPicture, options.outputText, options.outputHtml, options.outputSvg, options.outputPdf}) {
         if (path.isEmpty())
             continue;
         if (path == u"-") {
@@ -116,6 +128,7 @@ void checkDistinctFiles(const ConverterOptions& options)
 struct Given {
     bool channel = false, light = false, ramp = false, textAspect = false, format = false, jobs = false;
     bool text = false, textFile = false;
+    bool scale = false, page = false;
 };
 
 void checkModel(const ConverterOptions& options, const Given& given)
@@ -141,27 +154,34 @@ void checkModel(const ConverterOptions& options, const Given& given)
 void checkOutputs(ConverterOptions& options, const Given& given)
 {
     const bool namesFiles = !options.outputPicture.isEmpty() || !options.outputText.isEmpty()
-                            || !options.outputHtml.isEmpty() || options.ansi;
+                            || !options.outputHtml.isEmpty() || !options.outputSvg.isEmpty()
+                            || !options.outputPdf.isEmpty() || options.ansi;
     if (options.isBatch()) {
         if (namesFiles)
-            throw UsageError{QStringLiteral("-o, --txt, --html and --ansi are for one photo; with --output-dir "
-                                            "choose the outputs with --format (jpg, png, txt, html)")};
+            throw UsageError{QStringLiteral("-o, --txt, --html, --svg, --pdf and --ansi are for one photo; with "
+                                            "--output-dir choose the outputs with --format (jpg, png, txt, html, "
+                                            "svg, pdf)")};
         if (options.formats.isEmpty())
             options.formats = {OutputKind::Jpeg};
     } else {
         if (given.format)
             throw UsageError{QStringLiteral("--format is for --output-dir; -o takes the picture's format from its name")};
         if (!namesFiles)
-            throw UsageError{QStringLiteral("nothing to write: give -o FILE, --txt FILE, --html FILE, --ansi, "
-                                            "or --output-dir DIR for several photos")};
+            throw UsageError{QStringLiteral("nothing to write: give -o FILE, --txt FILE, --html FILE, --svg FILE, "
+                                            "--pdf FILE, --ansi, or --output-dir DIR for several photos")};
         if (options.photos.size() > 1)
-            throw UsageError{QStringLiteral("-o, --txt, --html and --ansi name one file: give one photo, "
-                                            "or --output-dir DIR for several")};
+            throw UsageError{QStringLiteral("-o, --txt, --html, --svg, --pdf and --ansi name one file: give one "
+                                            "photo, or --output-dir DIR for several")};
         checkDistinctFiles(options);
     }
     if (given.textAspect && !options.wants(OutputKind::Text))
         throw UsageError{QStringLiteral("--text-aspect changes only the text rows: ask for them with --txt "
                                         "(or --format txt)")};
+    if (given.page && !options.wants(OutputKind::Pdf))
+        throw UsageError{QStringLiteral("--page is for the PDF: ask for it with --pdf (or --format pdf)")};
+    if (given.scale && !options.wants(OutputKind::Jpeg) && !options.wants(OutputKind::Png)
+        && !options.wants(OutputKind::Svg) && !options.wants(OutputKind::Pdf))
+        throw UsageError{QStringLiteral("--scale changes the picture, the SVG and the PDF: ask for one of them")};
 }
 
 ConverterOptions parse(const QStringList& arguments, ParsedArguments::Action& action)
@@ -213,6 +233,16 @@ ConverterOptions parse(const QStringList& arguments, ParsedArguments::Action& ac
             options.exact = true;
         } else if (argument == u"--width") {
             options.width = wholeNumber(argument, value(), 1, kLargestWidth);
+        } else if (argument == u"--scale") {
+            options.scale = wholeNumber(argument, value(), 1, kLargestScale);
+            given.scale = true;
+        } else if (argument == u"--page") {
+            const QString name = value();
+            const std::optional<Paper> paper = paperNamed(name.toLower());
+            if (!paper)
+                throw UsageError{QStringLiteral("unknown page \"%1\" (a4, a3 or letter)").arg(name)};
+            options.paper = *paper;
+            given.page = true;
         } else if (argument == u"-o" || argument == u"--output") {
             options.outputPicture = value();
             checkPictureName(options.outputPicture);
@@ -220,6 +250,10 @@ ConverterOptions parse(const QStringList& arguments, ParsedArguments::Action& ac
             options.outputText = value();
         } else if (argument == u"--html") {
             options.outputHtml = value();
+        } else if (argument == u"--svg") {
+            options.outputSvg = value();
+        } else if (argument == u"--pdf") {
+            options.outputPdf = value();
         } else if (argument == u"--ansi") {
             options.ansi = true;
         } else if (argument == u"--output-dir") {
@@ -291,6 +325,8 @@ bool ConverterOptions::wants(OutputKind kind) const
     case OutputKind::Text: return !outputText.isEmpty();
     case OutputKind::Html: return !outputHtml.isEmpty();
     case OutputKind::Ansi: return ansi;
+    case OutputKind::Svg: return !outputSvg.isEmpty();
+    case OutputKind::Pdf: return !outputPdf.isEmpty();
     }
     return false;
 }
@@ -327,10 +363,15 @@ QString converterUsage()
         "  --html FILE                a web page of the characters (colour model: in their colours);\n"
         "                             - is stdout\n"
         "  --ansi                     colour model: the art in 24-bit colour on standard output\n"
+        "  --svg FILE                 the picture as SVG: every character as text in its colour,\n"
+        "                             one text element per row; - is stdout\n"
+        "  --pdf FILE                 the picture as a one-page PDF, its text selectable and\n"
+        "                             searchable, the font embedded; - is stdout\n"
         "\n"
         "Several photos or folders (a folder's photos are its files with a photo extension):\n"
         "  --output-dir DIR           write each photo's results into DIR, named after the photo\n"
-        "  --format LIST              what to write, comma-separated: jpg, png, txt, html (jpg)\n"
+        "  --format LIST              what to write, comma-separated: jpg, png, txt, html, svg, pdf\n"
+        "                             (jpg)\n"
         "  -j, --jobs N               photos converted at once (one per core)\n"
         "\n"
         "Changing the art (each off by default):\n"
@@ -346,6 +387,13 @@ QString converterUsage()
         "  --exact                    decode each photo in full and light it whole, as the desktop\n"
         "                             program does: its pictures and text byte for byte (slower on\n"
         "                             large JPEGs; by default a JPEG is decoded at a reduced scale)\n"
+        "\n"
+        "Size of the pictures and the page (off by default):\n"
+        "  --scale N                  every cell N times larger (1..8): the characters drawn anew at\n"
+        "                             N times the font size, the logo's pixels N x N each; the SVG\n"
+        "                             and the art-sized PDF page become N times as large\n"
+        "  --page a4|a3|letter        the PDF on this paper, turned to the art, which is fitted\n"
+        "                             inside 10 mm margins and centred (default: the art's size)\n"
         "\n"
         "  --overwrite                replace existing output files (they are refused otherwise);\n"
         "                             a photo given as input is never replaced\n"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ArtGrid.h"
+#include "PdfExport.h"
 
 #include <QByteArray>
 #include <QList>
@@ -13,7 +14,7 @@ namespace quill {
 enum class Model { Text, Colour };
 
 // What a photo can be turned into.
-enum class OutputKind { Jpeg, Png, Text, Html, Ansi };
+enum class OutputKind { Jpeg, Png, Text, Html, Ansi, Svg, Pdf };
 
 // The largest --width: the text model's picture is then 6000 x 7000 pixels.
 inline constexpr int kLargestWidth = 1000;
@@ -32,11 +33,15 @@ struct ConverterOptions {
     // --exact: decode photos in full and light the full picture, as the desktop program does,
     // instead of decoding a JPEG at a reduced scale.
     bool exact = false;
+    int scale = 1;          // --scale: pictures, SVG and the art-sized PDF page with cells this many times larger
+    Paper paper = Paper::Art; // --page: the PDF's page
 
     // One photo: the files named on the command line ("-" is standard output).
     QString outputPicture; // -o: .jpg/.jpeg writes JPEG, .png writes PNG
     QString outputText;    // --txt
     QString outputHtml;    // --html
+    QString outputSvg;     // --svg
+    QString outputPdf;     // --pdf
     bool ansi = false;     // --ansi: colour text on standard output
 
     // Several photos: outputs named after the photos inside outputDir.
@@ -52,8 +57,12 @@ struct ConverterOptions {
     // none is given, the model's empty-memo text when it is empty.
     QString memoText() const;
     bool wants(OutputKind kind) const;
-    // Pictures and HTML need the bundled fonts (drawing, cell size); text and ANSI do not.
-    bool needsFonts() const { return wants(OutputKind::Jpeg) || wants(OutputKind::Png) || wants(OutputKind::Html); }
+    // Pictures, HTML, SVG and PDF need the bundled fonts (drawing, cell size); text and ANSI do not.
+    bool needsFonts() const
+    {
+        return wants(OutputKind::Jpeg) || wants(OutputKind::Png) || wants(OutputKind::Html) || wants(OutputKind::Svg)
+               || wants(OutputKind::Pdf);
+    }
 };
 
 struct ParsedArguments {

@@ -84,6 +84,8 @@ QString outputPath(const QString& outputBase, OutputKind kind)
     case OutputKind::Png: return outputBase + QStringLiteral(".png");
     case OutputKind::Text: return outputBase + QStringLiteral(".txt");
     case OutputKind::Html: return outputBase + QStringLiteral(".html");
+    case OutputKind::Svg: return outputBase + QStringLiteral(".svg");
+    case OutputKind::Pdf: return outputBase + QStringLiteral(".pdf");
     case OutputKind::Ansi: break;
     }
     return outputBase;

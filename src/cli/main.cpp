@@ -58,6 +58,10 @@ quill::Job singleJob(const QString& photo, const quill::ConverterOptions& option
         job.outputs.append({OutputKind::Text, options.outputText});
     if (options.wants(OutputKind::Html))
         job.outputs.append({OutputKind::Html, options.outputHtml});
+    if (options.wants(OutputKind::Svg))
+        job.outputs.append({OutputKind::Svg, options.outputSvg});
+    if (options.wants(OutputKind::Pdf))
+        job.outputs.append({OutputKind::Pdf, options.outputPdf});
     if (options.wants(OutputKind::Ansi))
         job.outputs.append({OutputKind::Ansi, QStringLiteral("-")});
     return job;

@@ -46,7 +46,7 @@ void registerBundledFonts()
         return;
     initRenderResources();
     const QString measuring = registerFont(QStringLiteral(":/quillmark/fonts/Roboto-Bold.ttf"));
-    const QString drawing = registerFont(QStringLiteral(":/quillmark/fonts/LiberationMono-Bold.ttf"));
+    const QString drawing = registerFont(QString::fromLatin1(kDrawingFontFile));
     QFont::insertSubstitution(QString::fromLatin1(kMeasuringFamily), measuring);
     QFont::insertSubstitution(QString::fromLatin1(kDrawingFamily), drawing);
     registered = true;

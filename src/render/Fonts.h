@@ -12,6 +12,8 @@ inline constexpr char kMeasuringFamily[] = "Segoe UI";
 // The family the characters are drawn in, drawn here from the bundled Liberation Mono Bold.
 inline constexpr char kDrawingFamily[] = "Courier";
 inline constexpr int kDrawingPixelSize = 8;
+// The bundled font file behind the drawing family (Liberation Mono Bold), in the resources.
+inline constexpr char kDrawingFontFile[] = ":/quillmark/fonts/LiberationMono-Bold.ttf";
 
 // Registers the bundled fonts and the substitutions from the families above. Idempotent;
 // needs a QGuiApplication.

@@ -6,9 +6,6 @@
 namespace quill {
 namespace {
 
-// Room around the box for ink that reaches outside it.
-constexpr int kTilePadding = 8;
-constexpr int kTileSize = GlyphAtlas::kBoxSize + 2 * kTilePadding;
 
 // The raster engine's own byte multiplication, so that tiles composite to the same pixels.
 inline quint32 byteMul(quint32 x, quint32 a)
@@ -39,24 +36,29 @@ inline void blendCoverage(quint32& dst, quint32 colour, quint32 coverage)
 
 } // namespace
 
-GlyphAtlas::GlyphAtlas(QFont font) : font_(std::move(font)) {}
+// Room around a 10-pixel box for ink that reaches outside it; larger boxes get as much more.
+GlyphAtlas::GlyphAtlas(QFont font, int boxSize)
+    : font_(std::move(font)), boxSize_(boxSize), padding_(boxSize * 8 / kBoxSize)
+{
+}
 
 GlyphAtlas::Tile GlyphAtlas::renderTile(unsigned char character) const
 {
-    QImage image(kTileSize, kTileSize, QImage::Format_ARGB32_Premultiplied);
+    const int tileSize = boxSize_ + 2 * padding_;
+    QImage image(tileSize, tileSize, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     {
         QPainter painter(&image);
         painter.setFont(font_);
         painter.setPen(QColor(255, 255, 255));
-        painter.drawText(QRectF(kTilePadding, kTilePadding, kBoxSize, kBoxSize), Qt::AlignCenter | Qt::TextDontClip,
+        painter.drawText(QRectF(padding_, padding_, boxSize_, boxSize_), Qt::AlignCenter | Qt::TextDontClip,
                          QString(QChar(character)));
     }
 
-    int left = kTileSize, top = kTileSize, right = -1, bottom = -1;
-    for (int y = 0; y < kTileSize; ++y) {
+    int left = tileSize, top = tileSize, right = -1, bottom = -1;
+    for (int y = 0; y < tileSize; ++y) {
         const auto* line = reinterpret_cast<const quint32*>(image.constScanLine(y));
-        for (int x = 0; x < kTileSize; ++x) {
+        for (int x = 0; x < tileSize; ++x) {
             if (line[x] == 0)
                 continue;
             left = std::min(left, x);
@@ -69,8 +71,8 @@ GlyphAtlas::Tile GlyphAtlas::renderTile(unsigned char character) const
     Tile tile;
     if (right < 0)
         return tile; // a blank character
-    tile.left = left - kTilePadding;
-    tile.top = top - kTilePadding;
+    tile.left = left - padding_;
+    tile.top = top - padding_;
     tile.width = right - left + 1;
     tile.height = bottom - top + 1;
     tile.coverage.resize(size_t(tile.width) * tile.height);

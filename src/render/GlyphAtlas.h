@@ -11,11 +11,12 @@ namespace quill {
 // Draws one 8-bit character per cell, centred in a 10 x 10 box and not clipped to it, exactly as
 // QPainter::drawText would, but from glyph tiles rendered once per character: the tile holds the
 // glyph's coverage, and each cell composites it with the raster engine's source-over arithmetic.
+// Scaled pictures use a larger box (and a font as many times larger).
 class GlyphAtlas {
 public:
     static constexpr int kBoxSize = 10;
 
-    explicit GlyphAtlas(QFont font);
+    explicit GlyphAtlas(QFont font, int boxSize = kBoxSize);
 
     // Composites `character` (Latin-1) into `canvas` (ARGB32 premultiplied) with the box's top-left
     // corner at (x, y), in the premultiplied colour `colour`; pixels outside the canvas are skipped.
@@ -34,6 +35,8 @@ private:
     Tile renderTile(unsigned char character) const;
 
     QFont font_;
+    int boxSize_;
+    int padding_; // room around the box for ink that reaches outside it
     std::array<std::optional<Tile>, 256> tiles_;
 };
 

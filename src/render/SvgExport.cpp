@@ -1,0 +1,119 @@
+#include "SvgExport.h"
+
+#include "ArtExport.h"
+#include "ArtLayers.h"
+#include "Fonts.h"
+#include "PictureCodec.h"
+
+#include <QColor>
+#include <stdexcept>
+
+namespace quill {
+namespace {
+
+QByteArray number(double value)
+{
+    return QByteArray::number(value, 'g', 10);
+}
+
+QByteArray hexColour(const QColor& colour)
+{
+    return colour.name(QColor::HexRgb).toUpper().toLatin1();
+}
+
+// fill, and fill-opacity when the colour is not opaque.
+QByteArray fillAttributes(quint32 premultiplied)
+{
+    const QColor ink = cellInk(premultiplied);
+    QByteArray attributes = "fill=\"" + hexColour(ink) + '"';
+    if (ink.alpha() != 255)
+        attributes += " fill-opacity=\"" + number(ink.alpha() / 255.0) + '"';
+    return attributes;
+}
+
+QByteArray xmlText(const QString& text)
+{
+    QByteArray escaped;
+    for (const char32_t codePoint : text.toUcs4()) {
+        if (codePoint < 0xA0)
+            escaped += htmlCharacter(char(uchar(codePoint)));
+        else
+            escaped += "&#" + QByteArray::number(quint32(codePoint)) + ';';
+    }
+    return escaped;
+}
+
+void writeRow(QByteArray& svg, const ArtGrid& grid, int row)
+{
+    svg += "<text y=\"" + QByteArray::number(row * grid.metrics.rowPitch) + "\">";
+    const qsizetype start = grid.index(row, 0);
+    const qsizetype end = start + grid.columns();
+    for (qsizetype first = start; first < end;) {
+        qsizetype last = first + 1;
+        if (grid.model.colouredCells) {
+            while (last < end && grid.colours[size_t(last)] == grid.colours[size_t(first)])
+                ++last;
+            // Readers keep letter-spacing only within a span: each run starts at its own cell.
+            svg += "<tspan x=\"" + QByteArray::number((first - start) * grid.metrics.cellWidth) + "\" "
+                   + fillAttributes(grid.colours[size_t(first)]) + '>';
+        } else {
+            last = end;
+        }
+        for (qsizetype i = first; i < last; ++i)
+            svg += htmlCharacter(grid.characters[i]);
+        if (grid.model.colouredCells)
+            svg += "</tspan>";
+        first = last;
+    }
+    svg += "</text>\n";
+}
+
+} // namespace
+
+QByteArray svgDocument(const ArtGrid& grid, const QString& title, int scale, const QImage& logo)
+{
+    if (!grid.hasCells())
+        return {};
+    if (!grid.isMeasured())
+        throw std::invalid_argument("svgDocument: the grid was composed without measuring its cells");
+
+    const QSize size = grid.canvasSize();
+    // The pen as the picture at this scale has it, in the cells' units.
+    const GlyphPlacement placement = glyphPlacement(scale);
+    const QPointF pen = placement.pen / scale;
+    const QImage stamped = logoLayer(grid, logo);
+
+    QByteArray svg;
+    svg.reserve(qsizetype(grid.rows()) * grid.columns() * (grid.model.colouredCells ? 30 : 1) + 600 * 1024);
+    svg += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" version=\"1.1\" "
+           "width=\"" + QByteArray::number(size.width() * scale) + "\" height=\"" + QByteArray::number(size.height() * scale)
+           + "\" viewBox=\"0 0 " + QByteArray::number(size.width()) + ' ' + QByteArray::number(size.height())
+           + "\" xml:space=\"preserve\">\n<title>" + xmlText(title) + "</title>\n"
+           "<defs><style>@font-face{font-family:\"Liberation Mono\";font-weight:bold;"
+           "src:url(data:font/ttf;base64," + drawingFontData().toBase64() + ") format(\"truetype\")}</style></defs>\n"
+           "<rect width=\"" + QByteArray::number(size.width()) + "\" height=\"" + QByteArray::number(size.height())
+           + "\" fill=\"" + hexColour(QColor::fromRgba(grid.background())) + "\"/>\n";
+    if (!stamped.isNull())
+        svg += "<image width=\"" + QByteArray::number(stamped.width()) + "\" height=\""
+               + QByteArray::number(stamped.height()) + "\" image-rendering=\"optimizeSpeed\" "
+               "xlink:href=\"data:image/png;base64," + encodePng(stamped).toBase64() + "\"/>\n";
+    svg += "<g font-family=\"'Liberation Mono',monospace\" font-weight=\"bold\" font-size=\""
+           + QByteArray::number(kDrawingPixelSize) + "\" letter-spacing=\""
+           + number(grid.metrics.cellWidth - placement.designAdvance / scale) + "\" transform=\"translate("
+           + number(pen.x()) + ' ' + number(pen.y()) + ")\"";
+    if (!grid.model.colouredCells)
+        svg += ' ' + fillAttributes(grid.model.ink);
+    svg += ">\n";
+    for (int row = 0; row < grid.rows(); ++row)
+        writeRow(svg, grid, row);
+    svg += "</g>\n</svg>\n";
+    return svg;
+}
+
+QByteArray svgDocument(const ArtGrid& grid, const QString& title, int scale)
+{
+    return svgDocument(grid, title, scale, grid.model.logo());
+}
+
+} // namespace quill
