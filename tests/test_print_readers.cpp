@@ -155,7 +155,7 @@ private slots:
         QTest::addColumn<QSize>("size");
         QTest::addColumn<qint64>("largestSvg");
         QTest::addColumn<qint64>("largestPdf");
-        QTest::newRow("text model") << QStringList{} << QSize(1998, 2331) << qint64(700000) << qint64(150000);
+        QTest::newRow("text model") << QStringList{} << QSize(1998, 2331) << qint64(300000) << qint64(150000);
         QTest::newRow("colour model") << QStringList{"--model", "colour"} << QSize(1665, 2331) << qint64(5000000)
                                       << qint64(2000000);
     }

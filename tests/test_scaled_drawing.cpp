@@ -4,6 +4,7 @@
 #include "ArtLayers.h"
 #include "Error.h"
 #include "Fixtures.h"
+#include "FontSubset.h"
 #include "GridDrawing.h"
 #include "PdfExport.h"
 #include "ScaledDrawing.h"
@@ -13,6 +14,8 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QPainter>
+#include <QPainterPath>
+#include <QRawFont>
 #include <QTest>
 #include <QXmlStreamReader>
 
@@ -285,7 +288,40 @@ private slots:
         QCOMPARE(svg.rows[1].spanText, QStringList({"B", "A&<"}));
         QCOMPARE(svg.rows[1].spanX, QStringList({"0", "5"}));
         QCOMPARE(svg.rows[1].spanFill, QStringList({hex(0x00C000), hex(0xC00000)}));
-        QCOMPARE(svg.font, readResource(kFontFile));
+        // The embedded font draws the characters used as the bundled font does, and no others.
+        const QByteArray bundled = readResource(kFontFile);
+        QVERIFY(svg.font.size() < bundled.size() / 4);
+        const QRawFont embedded(svg.font, 8), full(bundled, 8);
+        QVERIFY(embedded.isValid());
+        QCOMPARE(embedded.familyName(), QStringLiteral("Liberation Mono"));
+        for (const QChar character : QStringLiteral("AB&<Z@")) {
+            const quint32 glyph = full.glyphIndexesForString(QString(character)).value(0);
+            QCOMPARE(embedded.glyphIndexesForString(QString(character)).value(0), glyph);
+            const QPainterPath shape = embedded.pathForGlyph(glyph);
+            if (QStringLiteral("AB&<").contains(character))
+                QCOMPARE(shape, full.pathForGlyph(glyph));
+            else
+                QVERIFY2(shape.isEmpty(), qPrintable(QString(character)));
+            QCOMPARE(embedded.advancesForGlyphIndexes({glyph}), full.advancesForGlyphIndexes({glyph}));
+        }
+    }
+
+    // Accented letters are built from other glyphs: those are kept with them.
+    void fontSubsetKeepsWhatGlyphsAreBuiltFrom()
+    {
+        const QByteArray bundled = readResource(kFontFile);
+        const QRawFont full(bundled, 8);
+        const QString kept = QStringLiteral("\u00C9\u00E7\u00D1x");
+        const QRawFont subset(subsetTrueType(bundled, full.glyphIndexesForString(kept)), 8);
+        QVERIFY(subset.isValid());
+        for (const QChar character : kept + QStringLiteral("Ecn")) {
+            const quint32 glyph = full.glyphIndexesForString(QString(character)).value(0);
+            if (kept.contains(character))
+                QCOMPARE(subset.pathForGlyph(glyph), full.pathForGlyph(glyph));
+            QCOMPARE(subset.advancesForGlyphIndexes({glyph}), full.advancesForGlyphIndexes({glyph}));
+        }
+        QVERIFY(subset.pathForGlyph(full.glyphIndexesForString(QStringLiteral("y")).value(0)).isEmpty());
+        QVERIFY_THROWS_EXCEPTION(Error, subsetTrueType(QByteArray("not a font at all"), {1}));
     }
 
     void svgOfTheTextModelHasNoSpans()

@@ -2,10 +2,12 @@
 
 #include "ArtExport.h"
 #include "ArtLayers.h"
+#include "FontSubset.h"
 #include "Fonts.h"
 #include "PictureCodec.h"
 
 #include <QColor>
+#include <QRawFont>
 #include <stdexcept>
 
 namespace quill {
@@ -41,6 +43,20 @@ QByteArray xmlText(const QString& text)
             escaped += "&#" + QByteArray::number(quint32(codePoint)) + ';';
     }
     return escaped;
+}
+
+// The drawing font with the outlines of the grid's characters only (controls show as spaces).
+QByteArray embeddedFont(const ArtGrid& grid)
+{
+    bool used[256] = {};
+    for (const char character : grid.characters)
+        used[uchar(character)] = true;
+    QString characters = QStringLiteral(" ");
+    for (int code = 0x20; code < 256; ++code)
+        if (used[code] && code != 0x7F && (code < 0x80 || code >= 0xA0))
+            characters += QChar(code);
+    const QList<quint32> glyphs = QRawFont::fromFont(drawingFont()).glyphIndexesForString(characters);
+    return subsetTrueType(drawingFontData(), glyphs);
 }
 
 void writeRow(QByteArray& svg, const ArtGrid& grid, int row)
@@ -91,7 +107,7 @@ QByteArray svgDocument(const ArtGrid& grid, const QString& title, int scale, con
            + "\" viewBox=\"0 0 " + QByteArray::number(size.width()) + ' ' + QByteArray::number(size.height())
            + "\" xml:space=\"preserve\">\n<title>" + xmlText(title) + "</title>\n"
            "<defs><style>@font-face{font-family:\"Liberation Mono\";font-weight:bold;"
-           "src:url(data:font/ttf;base64," + drawingFontData().toBase64() + ") format(\"truetype\")}</style></defs>\n"
+           "src:url(data:font/ttf;base64," + embeddedFont(grid).toBase64() + ") format(\"truetype\")}</style></defs>\n"
            "<rect width=\"" + QByteArray::number(size.width()) + "\" height=\"" + QByteArray::number(size.height())
            + "\" fill=\"" + hexColour(QColor::fromRgba(grid.background())) + "\"/>\n";
     if (!stamped.isNull())
