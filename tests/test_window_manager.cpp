@@ -2,7 +2,7 @@
 // through X as the window manager sees it: the result windows fixed in size and maximised at every
 // show, their frame on the screen; the input screens fixed at their client sizes; the About window
 // above the screens but below the program's dialogs and message boxes, and below the web browser
-// its donation button opens; the command line counted as typed; the keyboard.
+// its donation button opens; the command line counted as typed; the keyboard; copying a result.
 //
 // The program under test is the one built beside this test, or the one named by the environment
 // variable QUILLMARK_APP_UNDER_TEST (to run these checks against another build).
@@ -300,6 +300,39 @@ private slots:
         startProgram({QStringLiteral("-reverse"), photo_});
         QVERIFY(waitFor(isStartScreen, "start screen").id);
         QVERIFY(!x_.waitFor(isInputScreen, 1500));
+    }
+
+    // Ctrl+C in the text-only result window: the picture as PNG and the rows as text.
+    void ctrlCCopiesTheResultToTheClipboard()
+    {
+        QImage small(40, 30, QImage::Format_RGB32);
+        small.fill(Qt::black);
+        const QString path = dir_.filePath(QStringLiteral("small.png"));
+        QVERIFY(small.save(path));
+        startProgram({path});
+        const Window input = waitFor(isInputScreen, "input screen");
+        QVERIFY(input.id);
+        click(input, QPoint(30, 12)); // "<-- Previous"
+        const Window start = waitFor(isStartScreen, "start screen");
+        QVERIFY(start.id);
+        click(start, QPoint(616, 330)); // the right card
+        const Window textOnly = waitFor(isInputScreen, "text-only input screen");
+        QVERIFY(textOnly.id);
+        click(textOnly, QPoint(740, 43)); // "Quillmark..."
+        const Window result = waitFor(isResultWindow, "result window");
+        QVERIFY(result.id);
+        QVERIFY(x_.waitUntil([&] { return x_.activeWindow() == result.id; }));
+        x_.keys({QStringLiteral("ctrl+c")});
+
+        QByteArray text;
+        QVERIFY(x_.waitUntil([&] { return !(text = x_.clipboard("UTF8_STRING")).isEmpty(); }, 10000));
+        const QList<QByteArray> rows = text.split('\n');
+        QCOMPARE(rows.size(), 31); // 30 rows, each ended by a line break
+        for (int i = 0; i < 30; ++i)
+            QCOMPARE(rows[i].size(), 40);
+        const QImage picture = QImage::fromData(x_.clipboard("image/png"), "PNG");
+        QVERIFY(!picture.isNull());
+        QVERIFY(picture.width() >= 40 * 5 && picture.height() >= 30 * 7);
     }
 
     void theKeyboardReachesCardsMenusAndAbout()

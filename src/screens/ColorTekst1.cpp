@@ -48,6 +48,8 @@ TForm2::TForm2()
     Memo1->setGeometry(8, 440, 785, 152);
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap); // one row per line, as the text is laid out
     Memo1->setPlainText(quill::defaultPassage().replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+
+    acceptPhotoDrops();
 }
 
 void TForm2::Edit1Change()
@@ -60,6 +62,17 @@ void TForm2::EditButton1Click()
 {
     if (!quill::PickPhoto(*Edit1))
         return;
+    LoadChosenPhoto();
+}
+
+void TForm2::PhotoDropped(const QString& path)
+{
+    Edit1->setText(path);
+    LoadChosenPhoto();
+}
+
+void TForm2::LoadChosenPhoto()
+{
     ImageControl1->LoadFromFile(Edit1->text());
 }
 

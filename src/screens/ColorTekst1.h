@@ -37,6 +37,11 @@ public:
 
 protected:
     void FormClose() override;
+    // A photo dropped on the screen: exactly what choosing it with "Open Photo" does.
+    void PhotoDropped(const QString& path) override;
+
+private:
+    void LoadChosenPhoto();
 };
 
 extern TForm2* Form2;

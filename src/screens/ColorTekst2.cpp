@@ -82,3 +82,8 @@ void TForm4::RenderColourText()
     ColorTekst2::ArtBitmap = std::move(art.ArtBitmap);
     ImageViewer1->setBitmap(ColorTekst2::ArtBitmap);
 }
+
+void TForm4::CopyResult()
+{
+    copyToClipboard(ColorTekst2::ArtBitmap);
+}

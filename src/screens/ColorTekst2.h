@@ -42,6 +42,8 @@ public:
 protected:
     void FormResize() override;
     void FormClose() override;
+    // Ctrl+C: the result picture on the clipboard.
+    void CopyResult() override;
 };
 
 extern TForm4* Form4;

@@ -125,6 +125,7 @@ TForm3::TForm3()
     TrackBar1->setEnabled(false);
     connect(TrackBar1, &QSlider::valueChanged, this, quill::handler(this, &TForm3::TrackBar1Change));
 
+    acceptPhotoDrops();
     FormCreate();
 }
 
@@ -146,6 +147,12 @@ void TForm3::EditButton1Click()
 {
     if (!quill::PickPhoto(*Edit1))
         return;
+    OpenPhoto();
+}
+
+void TForm3::PhotoDropped(const QString& path)
+{
+    Edit1->setText(path);
     OpenPhoto();
 }
 

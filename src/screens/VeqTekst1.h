@@ -60,6 +60,8 @@ public:
 
 protected:
     void FormClose() override;
+    // A photo dropped on the screen: exactly what choosing it with "Open Photo" does.
+    void PhotoDropped(const QString& path) override;
 };
 
 extern TForm3* Form3;

@@ -118,3 +118,10 @@ void TForm6::RenderTextOnly()
     // The memo holds lines; its text joins them with line feeds.
     Memo1->setPlainText(QString::fromLatin1(VeqTekst2::ArtText).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 }
+
+void TForm6::CopyResult()
+{
+    // The rows with the platform's line ends (the clipboard converts them where it must), only
+    // with the picture they belong to: after a conversion that drew nothing there is neither.
+    copyToClipboard(VeqTekst2::ArtBitmap, VeqTekst2::ArtText.isEmpty() ? QString() : Memo1->toPlainText());
+}

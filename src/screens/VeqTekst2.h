@@ -41,6 +41,8 @@ public:
 protected:
     void FormResize() override;
     void FormClose() override;
+    // Ctrl+C: the result picture, and its text as plain text, on the clipboard.
+    void CopyResult() override;
 };
 
 extern TForm6* Form6;

@@ -2,10 +2,12 @@
 
 #include "Lifecycle.h"
 #include "MenuBar.h"
+#include "PhotoPicking.h"
 #include "Platform.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QPushButton>
@@ -156,6 +158,41 @@ void Form::keyPressEvent(QKeyEvent* event)
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+void Form::acceptPhotoDrops()
+{
+    setAcceptDrops(true);
+}
+
+void Form::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (droppedPhoto(event->mimeData()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void Form::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (droppedPhoto(event->mimeData()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void Form::dropEvent(QDropEvent* event)
+{
+    const std::optional<QString> photo = droppedPhoto(event->mimeData());
+    if (!photo) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    // After the drop has finished: the program the photo came from is not kept waiting while the
+    // photo loads or an error box is open.
+    QMetaObject::invokeMethod(
+        this, [this, path = *photo] { runHandler([&] { PhotoDropped(path); }); }, Qt::QueuedConnection);
 }
 
 } // namespace quill

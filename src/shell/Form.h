@@ -66,6 +66,10 @@ protected:
     // a hidden window its resize event only when it is shown).
     void SetBounds(QPoint topLeft, QSize size);
 
+    // Lets the user drop a photo file on the screen; PhotoDropped then runs with its path.
+    void acceptPhotoDrops();
+    virtual void PhotoDropped(const QString& path) { Q_UNUSED(path); }
+
     // The button that Enter presses while it is enabled.
     void setDefaultButton(QPushButton* button) { defaultButton_ = button; }
 
@@ -73,6 +77,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void layOut();

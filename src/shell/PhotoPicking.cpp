@@ -4,6 +4,8 @@
 #include "Platform.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
+#include <QMimeData>
 #include <QLineEdit>
 
 namespace quill {
@@ -22,6 +24,20 @@ bool PickPhoto(QLineEdit& Edit1)
         return false;
     Edit1.setText(*chosen);
     return true;
+}
+
+std::optional<QString> droppedPhoto(const QMimeData* dragged)
+{
+    if (!dragged || !dragged->hasUrls())
+        return std::nullopt;
+    const QList<QUrl> urls = dragged->urls();
+    if (urls.size() != 1 || !urls.first().isLocalFile())
+        return std::nullopt;
+    const QString path = urls.first().toLocalFile();
+    // A name that does not exist is taken, as the dialog takes a typed one: loading reports it.
+    if (path.isEmpty() || QFileInfo(path).isDir())
+        return std::nullopt;
+    return path;
 }
 
 } // namespace quill

@@ -2,7 +2,10 @@
 
 #include <QString>
 
+#include <optional>
+
 class QLineEdit;
+class QMimeData;
 
 namespace quill {
 
@@ -20,5 +23,9 @@ QString defaultPhotoFolder();
 // the text changes). Returns false when the user cancelled; then nothing was touched.
 // The caller loads the file named by Edit1 afterwards.
 bool PickPhoto(QLineEdit& Edit1);
+
+// The photo in a drag: its full path when the drag carries exactly one local file that is not a
+// folder, nothing otherwise (several files, a folder, a web address, text).
+std::optional<QString> droppedPhoto(const QMimeData* dragged);
 
 } // namespace quill

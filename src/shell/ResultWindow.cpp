@@ -2,11 +2,29 @@
 
 #include "Platform.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QShortcut>
+
 namespace quill {
 
 ResultWindow::ResultWindow(QSize storedClientSize)
     : Form(QStringLiteral("Quillmark"), storedClientSize, kSystemMenu, Placement::Default, Sizing::Free)
 {
+    auto* copy = new QShortcut(QKeySequence::Copy, this);
+    connect(copy, &QShortcut::activated, this, [this] { runHandler([this] { CopyResult(); }); });
+}
+
+void ResultWindow::copyToClipboard(const QImage& picture, const QString& text)
+{
+    if (picture.isNull())
+        return;
+    auto* copied = new QMimeData;
+    copied->setImageData(picture);
+    if (!text.isEmpty())
+        copied->setText(text);
+    QGuiApplication::clipboard()->setMimeData(copied);
 }
 
 void ResultWindow::FillTheScreen()

@@ -2,6 +2,8 @@
 
 #include "Form.h"
 
+#include <QImage>
+
 namespace quill {
 
 // What both result windows share: the whole screen, maximised every time it is shown, with a
@@ -19,6 +21,12 @@ protected:
     void LayOutViewer(QWidget* viewer);
 
     void prepareToShow() override;
+
+    // Ctrl+C (the platform's copy keys) runs this: the window's result to the clipboard.
+    virtual void CopyResult() {}
+    // Puts `picture`, and `text` as plain text when it is not empty, on the clipboard in one copy.
+    // Nothing when there is no picture: the clipboard keeps what it had.
+    static void copyToClipboard(const QImage& picture, const QString& text = {});
 };
 
 } // namespace quill

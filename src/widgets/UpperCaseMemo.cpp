@@ -41,6 +41,13 @@ void UpperCaseMemo::inputMethodEvent(QInputMethodEvent* event)
     event->setAccepted(upperEvent.isAccepted());
 }
 
+bool UpperCaseMemo::canInsertFromMimeData(const QMimeData* source) const
+{
+    if (source && source->hasUrls())
+        return false;
+    return QPlainTextEdit::canInsertFromMimeData(source);
+}
+
 void UpperCaseMemo::insertFromMimeData(const QMimeData* source)
 {
     // Plain text only: rich text would bring its own casing and formats.

@@ -294,6 +294,33 @@ void XSession::type(const QString& text)
     run(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text});
 }
 
+QByteArray XSession::clipboard(const char* target)
+{
+    Display* display = asDisplay(connection_);
+    const ::Window requestor = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+    const Atom into = XInternAtom(display, "QUILLMARK_TEST_CLIPBOARD", False);
+    XConvertSelection(display, XInternAtom(display, "CLIPBOARD", False), XInternAtom(display, target, False), into,
+                      requestor, CurrentTime);
+    XFlush(display);
+    XEvent event = {};
+    const bool answered = waitUntil([&] { return XCheckTypedWindowEvent(display, requestor, SelectionNotify, &event); }, 10000);
+    QByteArray bytes;
+    if (answered && event.xselection.property != None) {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, left = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(display, requestor, into, 0, 1L << 24, True, AnyPropertyType, &type, &format, &count,
+                               &left, &data) == Success
+            && data && format == 8 && type != XInternAtom(display, "INCR", False))
+            bytes = QByteArray(reinterpret_cast<const char*>(data), qsizetype(count));
+        if (data)
+            XFree(data);
+    }
+    XDestroyWindow(display, requestor);
+    return bytes;
+}
+
 void XSession::screenshot(const QString& path)
 {
     run(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), path});

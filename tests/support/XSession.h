@@ -61,6 +61,9 @@ public:
     void click(const Window& window, QPoint at);
     void keys(const QStringList& keys);
     void type(const QString& text);
+    // What the owner of the clipboard gives for `target` ("UTF8_STRING", "image/png", ...); empty
+    // when it gives nothing (or sends it in pieces, which this does not read).
+    QByteArray clipboard(const char* target);
     // The whole screen as a PNG file.
     void screenshot(const QString& path);
 
