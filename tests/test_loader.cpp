@@ -1,4 +1,5 @@
 #include "Error.h"
+#include "JpegDecoder.h"
 #include "PictureLoader.h"
 #include "SampleFiles.h"
 #include "SizeClaims.h"
@@ -624,6 +625,11 @@ private slots:
         const QImage picture = loaded(path);
         QCOMPARE(picture.size(), orientation >= 5 ? QSize(32, 64) : QSize(64, 32));
         expectQuadrants(picture, 12, order);
+
+        // The converter plans its reduction on this size, read from the header alone.
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(quill::uprightJpegSize(file), orientation >= 5 ? QSize(32, 64) : QSize(64, 32));
     }
 
     void oversizeIsScaledToLargestSide_data()

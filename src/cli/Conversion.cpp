@@ -3,6 +3,8 @@
 #include "ArtExport.h"
 #include "ArtGrid.h"
 #include "Error.h"
+#include "GridDrawing.h"
+#include "JpegDecoder.h"
 #include "LightPass.h"
 #include "PdfExport.h"
 #include "PictureCodec.h"
@@ -13,7 +15,7 @@
 #include "TextPreparation.h"
 
 #include <QFileInfo>
-#include <QImageReader>
+#include <QFile>
 
 namespace quill {
 namespace {
@@ -43,11 +45,10 @@ QSize fullSizeOf(const QString& photo, const QImage& decoded)
     const QString suffix = QFileInfo(photo).suffix().toLower();
     if (suffix != u"jpg" && suffix != u"jpeg")
         return {};
-    QImageReader reader(photo, "jpeg");
-    reader.setAutoDetectImageFormat(false);
-    QSize size = reader.size();
-    if (reader.transformation() & QImageIOHandler::TransformationRotate90)
-        size.transpose();
+    QFile file(photo);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QSize size = uprightJpegSize(file);
     // A DCT scale only ever makes the picture smaller; anything else is no reduced decode.
     if (size.width() < decoded.width() || size.height() < decoded.height() || size == decoded.size())
         return {};
@@ -95,7 +96,10 @@ ConvertedPhoto convertPhoto(const QString& photo, const ConverterOptions& option
     const ArtGrid grid = convertToGrid(photo, options);
 
     ConvertedPhoto converted;
-    if (options.wants(OutputKind::Jpeg) || options.wants(OutputKind::Png)) {
+    // At scale 1 a JPEG alone is drawn band by band into the encoder, with no full-size picture.
+    if (options.wants(OutputKind::Jpeg) && !options.wants(OutputKind::Png) && options.scale == 1) {
+        converted.jpeg = drawGridAsJpeg(grid);
+    } else if (options.wants(OutputKind::Jpeg) || options.wants(OutputKind::Png)) {
         const QImage art = drawScaledGrid(grid, options.scale);
         if (options.wants(OutputKind::Jpeg))
             converted.jpeg = encodeJpeg(art);

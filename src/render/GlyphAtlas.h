@@ -22,6 +22,9 @@ public:
     // corner at (x, y), in the premultiplied colour `colour`; pixels outside the canvas are skipped.
     void draw(QImage& canvas, int x, int y, unsigned char character, quint32 colour);
 
+    // How far a glyph's ink may reach outside its box, on any side.
+    int reach() const { return padding_; }
+
 private:
     struct Tile {
         int left = 0; // ink bounds relative to the box's top-left corner

@@ -15,4 +15,9 @@ QImage drawGrid(const ArtGrid& grid, const QImage& logo);
 // The same with the model's built-in logo.
 QImage drawGrid(const ArtGrid& grid);
 
+// drawGrid(grid)'s picture as a JPEG file's bytes (encodeJpeg's settings), drawn a band of rows
+// at a time straight into the encoder instead of into one full-size picture. Throws as drawGrid
+// does, and "Saving bitmap failed." when the encoder fails.
+QByteArray drawGridAsJpeg(const ArtGrid& grid);
+
 } // namespace quill

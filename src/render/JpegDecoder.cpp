@@ -311,4 +311,15 @@ QImage decodeJpeg(QIODevice& file, const LoadOptions& options)
     return oriented(std::move(picture), orientation);
 }
 
+QSize uprightJpegSize(QIODevice& file)
+{
+    const auto session = std::make_unique<Session>();
+    if (!readHeader(*session, file, kDecodeByteBudget))
+        return {};
+    QSize size(int(session->info.image_width), int(session->info.image_height));
+    if (exifOrientation(firstApp1(session->info)) >= 5) // the turned and transposed ones
+        size.transpose();
+    return size;
+}
+
 } // namespace quill

@@ -20,4 +20,8 @@ struct LoadOptions;
 // options.largestSide is left to the caller, decoded at the smallest scale that still reaches it.
 QImage decodeJpeg(QIODevice& file, const LoadOptions& options);
 
+// The size of the JPEG's picture decoded in full and turned upright, from its header alone (no
+// picture data is decoded); an empty size when libjpeg rejects the header.
+QSize uprightJpegSize(QIODevice& file);
+
 } // namespace quill

@@ -1,6 +1,7 @@
 #include "PictureCodec.h"
 
 #include "Error.h"
+#include "JpegEncoder.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -25,8 +26,10 @@ QByteArray encode(const QImage& picture, const char* format, int quality)
 
 QByteArray encodeJpeg(const QImage& picture)
 {
-    // JPEG has no alpha: flatten onto black as the encoder would, but explicitly.
-    return encode(picture.convertToFormat(QImage::Format_RGB32), "jpeg", kJpegQuality);
+    const QByteArray bytes = writeJpeg(picture, kJpegQuality);
+    if (bytes.isEmpty())
+        throw errors::savingBitmapFailed();
+    return bytes;
 }
 
 QByteArray encodePng(const QImage& picture)
