@@ -574,6 +574,13 @@ private slots:
                                  << QStringLiteral("quillmark-convert: %1\n")
                                         .arg(errors::cannotOpenFile(pathOf("missing.jpg"), "No such file or directory").message())
                                  << 0;
+        // Files on which libpng, libtiff and libjpeg have their own complaints: none of it shows.
+        const auto cut = [this](const char* extension) {
+            const qint64 size = QFileInfo(pathOf(QStringLiteral("photo.%1").arg(QLatin1String(extension)))).size();
+            return QStringLiteral("cut-%1-of-%2.%3").arg(size / 2).arg(size).arg(QLatin1String(extension));
+        };
+        for (const char* extension : {"png", "tif", "jpg", "bmp", "ico"})
+            QTest::addRow("cut in half, .%s", extension) << cut(extension) << 1 << QString() << 0;
         QTest::newRow("strip 5000 x 1") << "5000x1.png" << 0 << QString() << 1;
         QTest::newRow("strip 1 x 5000") << "1x5000.jpg" << 0 << QString() << 333;
         QTest::newRow("JPEG XR") << "photo.wmp" << 0 << QString() << 30;
@@ -590,17 +597,18 @@ private slots:
         const QString text = output.filePath("art.txt");
         const QString art = output.filePath("art.jpg");
         QProcess converter;
+        // A runtime folder as a desktop session has one; without it Qt warns about it at start.
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), output.path());
+        converter.setProcessEnvironment(environment);
         converter.start(QStringLiteral(QUILLMARK_CONVERTER), {"--txt", text, "-o", art, pathOf(name)});
         QVERIFY(converter.waitForFinished(120000));
         QCOMPARE(converter.exitStatus(), QProcess::NormalExit);
-        // Qt's decoders may add their own diagnostics; the converter's own lines are what count.
-        QString errors;
-        for (const QString& line : QString::fromLocal8Bit(converter.readAllStandardError()).split(u'\n'))
-            if (line.startsWith(u"quillmark-convert"))
-                errors += line + u'\n';
+        // Only the converter's own line: nothing of Qt's decoders or the libraries under them.
+        const QString errors = QString::fromLocal8Bit(converter.readAllStandardError());
         QCOMPARE(converter.exitCode(), exitCode);
         if (exitCode != 0) {
-            if (message.isEmpty()) // the cut file: the message names it
+            if (message.isEmpty()) // the cut files: the message names them
                 message = QStringLiteral("quillmark-convert: %1\n").arg(errors::loadingBitmapFailed(pathOf(name)).message());
             QCOMPARE(errors, message);
             QVERIFY(!QFile::exists(text));

@@ -454,6 +454,12 @@ private slots:
         QTest::newRow("GIF claiming 16000 x 16000") << QByteArray("gif") << samples::gifClaiming(16000, 16000) << false;
         QTest::newRow("TIFF claiming 16000 x 16000") << QByteArray("tiff") << samples::tiffClaiming(16000, 16000) << false;
         QTest::newRow("icon claiming 16000 x 16000") << QByteArray("ico") << samples::icoClaiming(16000, 16000) << false;
+        QByteArray manyIcons = samples::icon({quadrants({16, 16})});
+        manyIcons[4] = char(0xff), manyIcons[5] = char(0xff); // a directory of 65535 pictures
+        QTest::newRow("icon directory claiming 65535 pictures") << QByteArray("ico") << manyIcons << false;
+        QByteArray unsigned_ = samples::gifOf(indexedQuadrants({40, 24}));
+        unsigned_.replace(0, 4, "GIFT");
+        QTest::newRow("GIF without its signature") << QByteArray("gif") << unsigned_ << false;
     }
 
     void sizeClaimsAgainstTheFile()
@@ -509,19 +515,16 @@ private slots:
         expectQuadrants(picture, 12);
     }
 
-    // Loads run on several threads at once: the process-wide limit is raised to the budget and
-    // never lowered again, so one thread's load cannot fail another's midway.
-    void qtAllocationLimitIsOnlyRaised()
+    // Qt's own allocation limit (128 MB) would fail a 40-megapixel photo: loading raises it to the
+    // decode budget, once.
+    void qtAllocationLimitCoversTheBudget()
     {
-        const QString path = written(QStringLiteral("limit.png"), samples::qtFile(quadrants({16, 8}), "png"));
-        const int before = QImageReader::allocationLimit();
-        QImageReader::setAllocationLimit(77);
-        loaded(path);
-        QVERIFY(QImageReader::allocationLimit() >= int(kDecodeByteBudget >> 20));
-        QImageReader::setAllocationLimit(0); // no limit stays no limit
-        loaded(path);
-        QCOMPARE(QImageReader::allocationLimit(), 0);
-        QImageReader::setAllocationLimit(before);
+        prepareLoading();
+        QVERIFY(QImageReader::allocationLimit() == 0 || QImageReader::allocationLimit() >= int(kDecodeByteBudget >> 20));
+        QImage wide(9000, 5000, QImage::Format_RGB32);
+        wide.fill(0xff336699u);
+        const QImage picture = loaded(written(QStringLiteral("45-megapixels.png"), samples::qtFile(wide, "png")));
+        QCOMPARE(picture.size(), QSize(9000, 5000));
     }
 
     void pixelsComeOutPremultiplied_data()

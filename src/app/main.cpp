@@ -5,11 +5,29 @@
 #include "Screens.h"
 #include "StartUp.h"
 
+#include "DecoderMessages.h"
+
 #include <cstdio>
 #include <cstdlib>
 
+namespace {
+
+QtMessageHandler qtsHandler = nullptr;
+
+// Qt's decoders' own reports on a damaged photo stay out of the way: the error box says what
+// matters. Everything else goes where Qt would send it.
+void dropDecoderMessages(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type != QtFatalMsg && quill::isDecoderMessage(context, message))
+        return;
+    qtsHandler(type, context, message);
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
+    qtsHandler = qInstallMessageHandler(dropDecoderMessages);
     if (!quill::displayAvailable()) {
         std::fputs(qPrintable(quill::noDisplayMessage()), stderr);
         return EXIT_FAILURE;

@@ -1,5 +1,7 @@
 #include "Progress.h"
 
+#include "DecoderMessages.h"
+
 #include <QMutexLocker>
 #include <atomic>
 #include <sys/ioctl.h>
@@ -12,6 +14,8 @@ std::atomic<Progress*> capturingProgress{nullptr};
 
 void routeQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
+    if (type != QtFatalMsg && isDecoderMessage(context, message))
+        return; // the photo's own failure line says what matters
     if (Progress* progress = capturingProgress.load())
         progress->line(qFormatLogMessage(type, context, message));
 }
@@ -36,7 +40,7 @@ Progress::~Progress()
 {
     if (capturing_) {
         capturingProgress.store(nullptr);
-        qInstallMessageHandler(nullptr);
+        qInstallMessageHandler(previousHandler_);
     }
 }
 
@@ -44,7 +48,7 @@ void Progress::captureQtMessages()
 {
     capturing_ = true;
     capturingProgress.store(this);
-    qInstallMessageHandler(routeQtMessage);
+    previousHandler_ = qInstallMessageHandler(routeQtMessage);
 }
 
 void Progress::converted(const QString& photo, const QStringList& written)

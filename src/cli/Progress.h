@@ -40,6 +40,7 @@ private:
     QString last_; // the photo converted last, shown beside the bar
     mutable QMutex mutex_;
     bool capturing_ = false;
+    QtMessageHandler previousHandler_ = nullptr;
 };
 
 } // namespace quill

@@ -1,9 +1,11 @@
 // quillmark-convert: the headless converter.
 #include "Batch.h"
 #include "ConverterOptions.h"
+#include "DecoderMessages.h"
 #include "Error.h"
 #include "Fonts.h"
 #include "PhotoList.h"
+#include "PictureLoader.h"
 #include "Progress.h"
 
 #include <QCoreApplication>
@@ -11,6 +13,7 @@
 #include <QGuiApplication>
 #include <QThread>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <unistd.h>
 #ifdef __GLIBC__
@@ -22,6 +25,17 @@ namespace {
 constexpr int kExitWritten = 0;
 constexpr int kExitPhotoFailed = 1;
 constexpr int kExitUsage = 2;
+
+// Qt's lines go to stderr as Qt would print them, except its decoders' reports on damaged photos:
+// for those the converter's own line says what matters.
+void printQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type != QtFatalMsg && quill::isDecoderMessage(context, message))
+        return;
+    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+    if (type == QtFatalMsg)
+        std::abort();
+}
 
 void printError(const QString& message)
 {
@@ -118,6 +132,7 @@ void keepFreedMemoryForReuse()
 
 int main(int argc, char** argv)
 {
+    qInstallMessageHandler(printQtMessage);
     keepFreedMemoryForReuse();
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
@@ -147,9 +162,10 @@ int main(int argc, char** argv)
 
     const auto application = makeApplication(argc, argv, options.needsFonts());
     try {
-        // Fonts are registered once, here, before any worker draws or measures with them.
+        // Fonts are registered and loading is set up once, here, before any worker draws or loads.
         if (options.needsFonts())
             quill::registerBundledFonts();
+        quill::prepareLoading();
         return options.isBatch() ? convertBatch(list.photos, options) : convertOne(list.photos.first(), options);
     } catch (const quill::Error& error) {
         printError(error.message());

@@ -190,7 +190,8 @@ bool decodeInto(const QByteArray& data, qint64 byteBudget, Report& report, uchar
 
 QImage decodeJpegXr(const QByteArray& data, qint64 byteBudget)
 {
-    if (data.isEmpty() || byteBudget <= 0)
+    // Every JPEG XR file starts so ("II", 0xBC, the version): anything else is not worth a process.
+    if (!data.startsWith(QByteArray("II\xbc", 3)) || byteBudget <= 0)
         return {};
 
     // libjxr is not hardened against damaged files: a corrupted bit stream makes it read far out

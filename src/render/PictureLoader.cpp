@@ -3,15 +3,17 @@
 #include "Error.h"
 #include "JpegDecoder.h"
 #include "JxrDecoder.h"
+#include "PngCheck.h"
 #include "SizeClaims.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QMutex>
 
 #include <algorithm>
-#include <climits>
+#include <mutex>
+
+#include <tiffio.h>
 
 namespace quill {
 namespace {
@@ -55,20 +57,6 @@ QSize fitted(QSize size, int side)
     return {scale(size.width()), scale(size.height())};
 }
 
-// Lets Qt's decoders allocate up to the byte budget (its default is 128 MB, too little for a
-// 40-megapixel photo); the header check before each read is the real guard. The limit is one
-// setting for the whole process and the converter loads on several threads at once, so it is only
-// ever raised, never put back: a put-back limit could fail another thread's read midway.
-void allowAllocationsOf(qint64 byteBudget)
-{
-    static QMutex mutex;
-    const QMutexLocker lock(&mutex);
-    const qint64 megabytes = ((byteBudget + (1 << 20) - 1) >> 20) + 1;
-    const int needed = int(std::clamp<qint64>(megabytes, 1, INT_MAX));
-    const int current = QImageReader::allocationLimit();
-    if (current != 0 && current < needed) // 0 means no limit at all
-        QImageReader::setAllocationLimit(needed);
-}
 
 // An icon file holds several pictures; the largest one is taken, as it shows the most.
 void chooseLargestIcon(QImageReader& reader)
@@ -89,11 +77,22 @@ void chooseLargestIcon(QImageReader& reader)
 
 QImage readWithQt(QFile& file, const char* format, const LoadOptions& options)
 {
+    const bool icon = qstrcmp(format, "ico") == 0;
+    // Before Qt's decoder sees anything: a header whose claim the file cannot hold, and a PNG that
+    // libpng cannot read (libpng would print its error itself, even when Qt only reads the header).
+    if (!fileCanHoldClaim(file, format))
+        return {};
+    if (qstrcmp(format, "png") == 0 && (!pngReadsCleanly(file.readAll(), options.byteBudget) || !file.seek(0)))
+        return {};
+
     QImageReader reader(&file, format);
     reader.setAutoDetectImageFormat(false);
     reader.setAutoTransform(true);
-    if (qstrcmp(format, "ico") == 0)
+    if (icon) {
         chooseLargestIcon(reader);
+        if (reader.currentImageNumber() > 0 && !fileCanHoldClaim(file, format, reader.currentImageNumber()))
+            return {};
+    }
 
     // Decide from the header, before anything is allocated.
     const QSize stored = reader.size();
@@ -102,10 +101,6 @@ QImage readWithQt(QFile& file, const char* format, const LoadOptions& options)
     const int depth = QImage::toPixelFormat(reader.imageFormat()).bitsPerPixel();
     if (bytesFor(stored, std::max(4, depth / 8)) > options.byteBudget)
         return {};
-    if (!fileCanHoldClaim(file, format, reader.currentImageNumber()))
-        return {};
-
-    allowAllocationsOf(options.byteBudget);
     return reader.read();
 }
 
@@ -118,6 +113,20 @@ QImage readJpegXr(QFile& file, const LoadOptions& options)
 
 } // namespace
 
+void prepareLoading()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        const int needed = int((kDecodeByteBudget >> 20) + 1); // in megabytes
+        const int current = QImageReader::allocationLimit();
+        if (current != 0 && current < needed) // 0 means no limit at all
+            QImageReader::setAllocationLimit(needed);
+        // libtiff, under Qt's TIFF decoder, prints its complaints straight to stderr.
+        TIFFSetErrorHandler(nullptr);
+        TIFFSetWarningHandler(nullptr);
+    });
+}
+
 bool hasDecoderFor(const QString& path)
 {
     const QString suffix = suffixOf(path);
@@ -126,6 +135,7 @@ bool hasDecoderFor(const QString& path)
 
 QImage loadPicture(const QString& path, const LoadOptions& options)
 {
+    prepareLoading();
     if (!hasDecoderFor(path))
         throw errors::loadingBitmapFailed(path);
 

@@ -24,6 +24,12 @@ struct LoadOptions {
     qint64 byteBudget = kDecodeByteBudget;
 };
 
+// Sets up what loading needs process-wide, once: Qt's decoders may allocate up to
+// kDecodeByteBudget (Qt's own limit, 128 MB, is too little for a 40-megapixel photo). Programs
+// that load on several threads call it before starting them, so that no thread changes the
+// setting while another decodes; loadPicture calls it too, which then changes nothing.
+void prepareLoading();
+
 // True when the file name's extension (any letter case) has a decoder:
 // .bmp .jpg .jpeg .png .gif .tif .tiff .ico .wmp.
 bool hasDecoderFor(const QString& path);

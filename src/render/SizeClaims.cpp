@@ -90,8 +90,9 @@ bool gifFits(QIODevice& file, double available)
 {
     const QByteArray header = bytesAt(file, 0, 10);
     const Numbers n(header, false);
+    // Qt's decoder does not insist on the signature, and takes minutes over some files without it.
     if (!header.startsWith("GIF8") || !n.has(6, 4))
-        return true;
+        return false;
     // Qt's decoder makes a picture of the logical screen's size.
     return holds(available, double(n.u16(6)) * n.u16(8), kGifPixelsPerByte);
 }
@@ -143,7 +144,13 @@ bool iconFits(QIODevice& file, int image)
 {
     const QByteArray directory = bytesAt(file, 0, 6);
     const Numbers d(directory, false);
-    if (!d.has(0, 6) || image < 0 || image >= int(d.u16(4)))
+    if (!d.has(0, 6))
+        return true;
+    // The directory's entries themselves: 16 bytes each.
+    const qint64 count = d.u16(4);
+    if (6 + 16 * count > file.size())
+        return false;
+    if (image < 0 || image >= count)
         return true;
     const QByteArray entry = bytesAt(file, 6 + 16 * qint64(image), 16);
     const Numbers e(entry, false);
@@ -191,7 +198,11 @@ bool tiffFits(QIODevice& file)
         case 256: width = value(); break;
         case 257: height = value(); break;
         case 258: bits = value(); break;
-        case 259: compression = quint32(value()); break;
+        case 259: {
+            const double code = value(); // -1 when malformed: no compression known
+            compression = code >= 0 ? quint32(code) : ~0u;
+            break;
+        }
         case 277: samples = value(); break;
         default: break;
         }
