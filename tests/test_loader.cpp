@@ -16,7 +16,9 @@
 #include <algorithm>
 #include <array>
 
+#include <grp.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <cstdio>
 #include <jpeglib.h>
 #include <unistd.h>
@@ -376,13 +378,36 @@ private slots:
         QCOMPARE(failureOf(path), expected);
     }
 
+    // Permissions bind everybody but root: the load runs in a child process that, under root,
+    // first becomes the unprivileged user "nobody". The same check for everyone.
     void unreadableFileGivesOpenError()
     {
         const QString path = written(QStringLiteral("unreadable.png"), samples::qtFile(quadrants({16, 8}), "png"));
         QVERIFY(QFile::setPermissions(path, QFile::Permissions()));
-        if (openErrorFor(path).isEmpty())
-            QSKIP("Running with rights that read any file (root): permissions cannot make a file unreadable.");
-        QCOMPARE(failureOf(path), openErrorFor(path));
+        // The folder must be open to "nobody"; the file alone is closed.
+        QVERIFY(QFile::setPermissions(dir_.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ExeGroup
+                                                        | QFile::ExeOther));
+        int output[2];
+        QVERIFY(pipe(output) == 0);
+        const pid_t child = fork();
+        if (child == 0) {
+            close(output[0]);
+            if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+                _exit(2);
+            const QByteArray message = failureOf(path).toUtf8();
+            _exit(write(output[1], message.constData(), size_t(message.size())) == message.size() ? 0 : 3);
+        }
+        close(output[1]);
+        QByteArray message;
+        char buffer[512];
+        for (ssize_t got; (got = read(output[0], buffer, sizeof buffer)) > 0;)
+            message.append(buffer, qsizetype(got));
+        close(output[0]);
+        int status = 0;
+        QCOMPARE(waitpid(child, &status, 0), child);
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 0);
+        QCOMPARE(QString::fromUtf8(message), QStringLiteral("Cannot open file \"%1\". Permission denied").arg(path));
     }
 
     void failedLoadLeavesPictureAsItWas()
@@ -460,6 +485,9 @@ private slots:
         QByteArray unsigned_ = samples::gifOf(indexedQuadrants({40, 24}));
         unsigned_.replace(0, 4, "GIFT");
         QTest::newRow("GIF without its signature") << QByteArray("gif") << unsigned_ << false;
+        QByteArray emptyScreen = samples::gifOf(indexedQuadrants({40, 24}));
+        emptyScreen[8] = 0, emptyScreen[9] = 0; // a logical screen 0 pixels high
+        QTest::newRow("GIF with an empty screen") << QByteArray("gif") << emptyScreen << false;
     }
 
     void sizeClaimsAgainstTheFile()

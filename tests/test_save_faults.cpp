@@ -3,9 +3,9 @@
 // the message names the file and the reason, and the program goes on.
 //
 // Read-only and full file systems are real mounts (a read-only bind mount and a 64 KiB tmpfs) in a
-// mount namespace of this process alone, so they vanish with it even after a crash. Where the
-// machine does not allow that, those rows are skipped and say why; the file-size limit
-// (RLIMIT_FSIZE) needs no privilege and always runs.
+// mount namespace of this process alone, so they vanish with it even after a crash; a user other
+// than root gets one inside a user namespace of its own. The file-size limit (RLIMIT_FSIZE) needs
+// no privilege.
 #include "ProgramFixture.h"
 
 #include "Error.h"
@@ -188,11 +188,8 @@ class SaveFaultsTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        if (!privateMountsProblem.isEmpty())
-            qInfo("mount-based rows will be skipped: %s", qPrintable(privateMountsProblem));
-    }
+    // The rows run the same for every user: a machine that refuses the namespace fails them.
+    void initTestCase() { QVERIFY2(privateMountsProblem.isEmpty(), qPrintable(privateMountsProblem)); }
 
     // writeNewFile itself: the error, the file gone, its neighbour untouched, the space given back.
     void aFailedWriteLeavesNothing_data() { addFaultRows(); }
@@ -201,8 +198,7 @@ private slots:
     {
         QFETCH(Fault, fault);
         FaultyFolder folder(fault);
-        if (!folder.problem().isEmpty())
-            QSKIP(qPrintable(folder.problem()));
+        QVERIFY2(folder.problem().isEmpty(), qPrintable(folder.problem()));
         const QString path = folder.filePath(QStringLiteral("result.jpg"));
         try {
             quill::writeNewFile(path, noise(FaultyFolder::kFailingSize, 1));
@@ -304,8 +300,7 @@ private slots:
     {
         QFETCH(Fault, fault);
         FaultyFolder folder(fault);
-        if (!folder.problem().isEmpty())
-            QSKIP(qPrintable(folder.problem()));
+        QVERIFY2(folder.problem().isEmpty(), qPrintable(folder.problem()));
         QTemporaryDir good;
         StartedProgram program;
         QVERIFY(program.started());
@@ -332,17 +327,38 @@ private slots:
     }
 };
 
+// Writes one line into a file of /proc/self.
+bool writeProcFile(const char* name, const QByteArray& line)
+{
+    QFile file(QString::fromLatin1(name));
+    return file.open(QIODevice::WriteOnly) && file.write(line) == line.size() && file.flush();
+}
+
+// A mount namespace of this process alone, with nothing shared back: the test's mounts stay
+// invisible to the rest of the machine and end with the process. Root makes one directly; any
+// other user first makes a user namespace in which it is root (its own user mapped to 0), which
+// gives it the right to mount there, and only there. Empty on success, else why it failed.
+QString makePrivateMounts()
+{
+    if (geteuid() != 0) {
+        const uid_t user = geteuid();
+        const gid_t group = getegid();
+        if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+            return QStringLiteral("no private user and mount namespace (") + reason(errno) + u')';
+        if (!writeProcFile("/proc/self/setgroups", "deny") || !writeProcFile("/proc/self/uid_map", QByteArray("0 ") + QByteArray::number(user) + " 1")
+            || !writeProcFile("/proc/self/gid_map", QByteArray("0 ") + QByteArray::number(group) + " 1"))
+            return QStringLiteral("the user namespace's mapping was refused (") + reason(errno) + u')';
+    } else if (::unshare(CLONE_NEWNS) != 0) {
+        return QStringLiteral("no private mount namespace (") + reason(errno) + u')';
+    }
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        return QStringLiteral("mounts cannot be made private (") + reason(errno) + u')';
+    return {};
+}
+
 int main(int argc, char** argv)
 {
-    // A mount namespace of our own, with nothing shared back: the test's mounts stay invisible to
-    // the rest of the machine and end with the process.
-    if (::unshare(CLONE_NEWNS) != 0)
-        privateMountsProblem = QStringLiteral("no private mount namespace (") + reason(errno) + u')';
-    else if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-        privateMountsProblem = QStringLiteral("mounts cannot be made private (") + reason(errno) + u')';
-    else
-        privateMountsProblem.clear();
-
+    privateMountsProblem = makePrivateMounts();
     quill::Application application(argc, argv);
     SaveFaultsTest test;
     return QTest::qExec(&test, argc, argv);

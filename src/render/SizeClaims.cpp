@@ -90,8 +90,9 @@ bool gifFits(QIODevice& file, double available)
 {
     const QByteArray header = bytesAt(file, 0, 10);
     const Numbers n(header, false);
-    // Qt's decoder does not insist on the signature, and takes minutes over some files without it.
-    if (!header.startsWith("GIF8") || !n.has(6, 4))
+    // Qt's decoder insists neither on the signature nor on a screen of some size, and spends
+    // minutes on some files without them.
+    if ((!header.startsWith("GIF87a") && !header.startsWith("GIF89a")) || !n.has(6, 4) || n.u16(6) == 0 || n.u16(8) == 0)
         return false;
     // Qt's decoder makes a picture of the logical screen's size.
     return holds(available, double(n.u16(6)) * n.u16(8), kGifPixelsPerByte);

@@ -10,7 +10,7 @@ namespace quill {
 // claimed pixels need at the best compression its format allows (for a few codecs with no such
 // limit, at a compression no real file reaches). Lets a header that lies about the size fail
 // before the decoder allocates the picture. True when the header cannot be read (the decoder then
-// decides), except for a GIF without its signature: false. `format` is Qt's name for the decoder
+// decides), except for a GIF without its signature or with an empty screen: false. `format` is Qt's name for the decoder
 // ("png", "gif", "bmp", "tiff", "ico"); for an icon, `image` is the picture of the file that will
 // be read (and the directory must fit the file). Leaves the file's position where it was.
 bool fileCanHoldClaim(QIODevice& file, const char* format, int image = 0);
