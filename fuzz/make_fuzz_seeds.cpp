@@ -1,5 +1,5 @@
 // Writes the fuzzer's starting files into the folder given: tiny pictures of every format, made
-// in code, each led by the byte that picks its extension in fuzz_loader.
+// in code, each led by the byte that picks its extension in the fuzz targets.
 #include "SampleFiles.h"
 
 #include <QDir>
@@ -58,6 +58,13 @@ int main(int argc, char** argv)
                                      {{QRect(0, 0, 4, 3), QByteArray(12, '\0')}, {QRect(1, 1, 2, 2), QByteArray(4, '\1')}}, 1));
     ok &= writeSeed(folder, "photo.tif", Tif, samples::qtFile(translucent, "tiff"));
     ok &= writeSeed(folder, "photo.ico", Ico, samples::qtFile(translucent, "ico"));
+    ok &= writeSeed(folder, "progressive.jpg", Jpg, samples::jpeg(opaque, {90, 2, 2, true}));
+    ok &= writeSeed(folder, "restarts.jpg", Jpg + kReduced, samples::jpeg(samples::photo(40, 24), {80, 2, 1, false, false, 1}));
+    ok &= writeSeed(folder, "arithmetic.jpg", Jpg, samples::jpeg(opaque, {90, 1, 1, false, false, 0, true}));
+    ok &= writeSeed(folder, "grey-per-scan.jpg", Jpg, samples::jpeg(opaque, {90, 1, 1, false, true, 0, false, true}));
+    ok &= writeSeed(folder, "turned.jpg", Jpg, samples::withExifOrientation(samples::jpeg(opaque), 6));
     ok &= writeSeed(folder, "photo.wmp", Wmp, samples::jpegXrFile(opaque));
+    ok &= writeSeed(folder, "alpha.wmp", Wmp, samples::jpegXrFile(translucent, samples::JxrLayout::Bgra32));
+    ok &= writeSeed(folder, "turned.wmp", Wmp, samples::jpegXrFile(opaque, samples::JxrLayout::Gray8, 5));
     return ok ? 0 : 1;
 }

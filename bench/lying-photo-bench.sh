@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# How long and how much memory both programs take to refuse a photo whose header lies: a 32 KB
+# JPEG (600 x 450) whose frame header claims 65500 x 65500, and the same photo cut in half.
+#
+#   bench/lying-photo-bench.sh [BUILD_DIR]     (BUILD_DIR default: build)
+#
+# The converter runs under GNU time (wall time, peak resident memory). The desktop program runs
+# on a private Xvfb display with the photo on its command line; the time is until its error box
+# shows (xdotool waits for the window), the memory GNU time's peak after the box is closed. A
+# valid small photo's error-free start is not comparable, so an empty .jpg is the baseline: its
+# time is the program's start-up and an error box, nothing of decoding.
+set -euo pipefail
+repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${1:-$repo/build}"
+convert_bin="$build/src/cli/quillmark-convert"
+desktop_bin="$build/src/app/quillmark"
+for tool in /usr/bin/time xdotool Xvfb convert; do
+  command -v "$tool" >/dev/null || { echo "lying-photo-bench: $tool is missing" >&2; exit 1; }
+done
+work="$(mktemp -d)"
+trap 'kill "${xvfb:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
+
+# The photo, and its frame header (FF C0: length, precision, height, width) rewritten.
+convert -size 600x450 plasma:fractal -seed 7 -quality 75 "$work/photo.jpg" 2>/dev/null
+frame=$(LC_ALL=C grep -obUaP '\xff\xc0' "$work/photo.jpg" | head -1 | cut -d: -f1)
+cp "$work/photo.jpg" "$work/lying.jpg"
+printf '\xff\xdc\xff\xdc' | dd of="$work/lying.jpg" bs=1 seek=$((frame + 5)) conv=notrunc status=none
+head -c $(($(stat -c %s "$work/photo.jpg") / 2)) "$work/photo.jpg" > "$work/cut.jpg"
+: > "$work/empty.jpg"
+echo "photos: lying.jpg $(stat -c %s "$work/lying.jpg") bytes claiming 65500 x 65500; cut.jpg $(stat -c %s "$work/cut.jpg") bytes"
+
+export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work"
+echo "converter (quillmark-convert --txt OUT PHOTO):"
+for photo in lying cut empty; do
+  /usr/bin/time -f "%e %M" -o "$work/time" "$convert_bin" --txt "$work/out.txt" "$work/$photo.jpg" 2>"$work/stderr" || true
+  read -r seconds kilobytes < <(tail -1 "$work/time")
+  printf '  %-6s %6.2f s  %7d KB peak   stderr: %s\n' "$photo" "$seconds" "$kilobytes" "$(tr '\n' ' ' < "$work/stderr")"
+done
+
+unset QT_QPA_PLATFORM
+Xvfb :97 -screen 0 1280x1024x24 >/dev/null 2>&1 &
+xvfb=$!
+export DISPLAY=:97
+sleep 1
+echo "desktop program (quillmark PHOTO, until the error box shows):"
+for photo in lying cut empty; do
+  start=$(date +%s.%N)
+  /usr/bin/time -f "%M" -o "$work/time" "$desktop_bin" "$work/$photo.jpg" >/dev/null 2>&1 &
+  program=$!
+  box=$(xdotool search --sync --name '^Error$' 2>/dev/null | head -1)
+  shown=$(date +%s.%N)
+  xdotool key --window "$box" Return 2>/dev/null || true
+  sleep 0.5
+  xdotool search --name . >/dev/null 2>&1 && for window in $(xdotool search --onlyvisible --name . 2>/dev/null); do
+    xdotool windowclose "$window" 2>/dev/null || true
+  done
+  wait "$program" || true
+  printf '  %-6s %6.2f s  %7d KB peak\n' "$photo" "$(echo "$shown - $start" | bc)" "$(tail -1 "$work/time")"
+done
