@@ -27,17 +27,6 @@ bool isControl(uchar character)
     return character < 0x20 || character == 0x7F || (character >= 0x80 && character < 0xA0);
 }
 
-QByteArray htmlText(const QString& text)
-{
-    QByteArray escaped;
-    for (const char32_t codePoint : text.toUcs4()) {
-        if (codePoint < 0xA0)
-            escaped += htmlCharacter(char(uchar(codePoint)));
-        else
-            escaped += "&#" + QByteArray::number(quint32(codePoint)) + ';';
-    }
-    return escaped;
-}
 
 // The colour of cell i as shown: the cell's colour over the background.
 quint32 cellColour(const ArtGrid& grid, qsizetype i)
@@ -87,6 +76,18 @@ QByteArray htmlCharacter(char character)
     if (code >= 0x80)
         return "&#" + QByteArray::number(code) + ';';
     return QByteArray(1, character);
+}
+
+QByteArray htmlText(const QString& text)
+{
+    QByteArray escaped;
+    for (const char32_t codePoint : text.toUcs4()) {
+        if (codePoint < 0xA0)
+            escaped += htmlCharacter(char(uchar(codePoint)));
+        else
+            escaped += "&#" + QByteArray::number(quint32(codePoint)) + ';';
+    }
+    return escaped;
 }
 
 QByteArray htmlPage(const ArtGrid& grid, const QString& title)

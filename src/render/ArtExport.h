@@ -14,6 +14,8 @@ quint32 shownColour(quint32 premultiplied, quint32 background);
 // A character as the web page writes it: & < > " and everything outside printable ASCII as
 // entities; control characters, which the picture draws as nothing, as a space.
 QByteArray htmlCharacter(char character);
+// Text escaped the same way, characters from U+00A0 up as numeric references (HTML and SVG).
+QByteArray htmlText(const QString& text);
 
 // A self-contained web page of a measured grid: the characters in a monospace font on the
 // picture's background, each cell as wide and each row as high as in the picture; a model with

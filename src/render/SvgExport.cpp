@@ -33,18 +33,6 @@ QByteArray fillAttributes(quint32 premultiplied)
     return attributes;
 }
 
-QByteArray xmlText(const QString& text)
-{
-    QByteArray escaped;
-    for (const char32_t codePoint : text.toUcs4()) {
-        if (codePoint < 0xA0)
-            escaped += htmlCharacter(char(uchar(codePoint)));
-        else
-            escaped += "&#" + QByteArray::number(quint32(codePoint)) + ';';
-    }
-    return escaped;
-}
-
 // The drawing font with the outlines of the grid's characters only (controls show as spaces).
 QByteArray embeddedFont(const ArtGrid& grid)
 {
@@ -105,7 +93,7 @@ QByteArray svgDocument(const ArtGrid& grid, const QString& title, int scale, con
            "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" version=\"1.1\" "
            "width=\"" + QByteArray::number(size.width() * scale) + "\" height=\"" + QByteArray::number(size.height() * scale)
            + "\" viewBox=\"0 0 " + QByteArray::number(size.width()) + ' ' + QByteArray::number(size.height())
-           + "\" xml:space=\"preserve\">\n<title>" + xmlText(title) + "</title>\n"
+           + "\" xml:space=\"preserve\">\n<title>" + htmlText(title) + "</title>\n"
            "<defs><style>@font-face{font-family:\"Liberation Mono\";font-weight:bold;"
            "src:url(data:font/ttf;base64," + embeddedFont(grid).toBase64() + ") format(\"truetype\")}</style></defs>\n"
            "<rect width=\"" + QByteArray::number(size.width()) + "\" height=\"" + QByteArray::number(size.height())
