@@ -87,6 +87,9 @@ int signalOfPlainLibjxrDecode(const QByteArray& data)
         const int quiet = open("/dev/null", O_WRONLY);
         dup2(quiet, STDERR_FILENO);
         dup2(quiet, STDOUT_FILENO);
+        // A sanitizer's handlers would turn the crash into an ordinary exit.
+        for (const int crash : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
+            signal(crash, SIG_DFL);
         WMPStream* stream = nullptr;
         PKImageDecode* decoder = nullptr;
         PKFormatConverter* converter = nullptr;
@@ -597,9 +600,9 @@ private slots:
         const QString text = output.filePath("art.txt");
         const QString art = output.filePath("art.jpg");
         QProcess converter;
-        // A runtime folder as a desktop session has one; without it Qt warns about it at start.
+        // As a script on a server runs it: no desktop session's runtime folder either.
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), output.path());
+        environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
         converter.setProcessEnvironment(environment);
         converter.start(QStringLiteral(QUILLMARK_CONVERTER), {"--txt", text, "-o", art, pathOf(name)});
         QVERIFY(converter.waitForFinished(120000));

@@ -275,8 +275,10 @@ bool decodeRows(Session& session, int scale, QImage& picture)
             jpeg_read_scanlines(&info, rows, JDIMENSION(count));
         }
     }
+    // Judged before finishing: libjpeg frees the coefficient bookkeeping there.
+    const bool complete = pictureComplete(session);
     jpeg_finish_decompress(&info);
-    return !session.source.ended || pictureComplete(session);
+    return !session.source.ended || complete;
 }
 
 QByteArray firstApp1(const jpeg_decompress_struct& info)
