@@ -28,10 +28,28 @@ private slots:
         for (int width : {1, 3, 4, 5, 9}) {
             QImage result;
             ApplyLight(fixtures::filled(width, 2, source), result, offset);
-            QCOMPARE(result.size(), QSize(width, 2));
-            for (int x = 0; x < width; ++x)
-                QCOMPARE(fixtures::pixelAt(result, x, 1), lit);
+            QImage inPlace = fixtures::filled(width, 2, source);
+            lightInPlace(inPlace, offset);
+            for (const QImage& picture : {result, inPlace}) {
+                QCOMPARE(picture.size(), QSize(width, 2));
+                for (int x = 0; x < width; ++x)
+                    QCOMPARE(fixtures::pixelAt(picture, x, 1), lit);
+            }
         }
+    }
+
+    // In place means no copy, except of a picture someone else still holds.
+    void lightsInPlaceWithoutTouchingSharedCopies()
+    {
+        QImage picture = fixtures::gradient(64, 48).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const uchar* buffer = picture.constBits();
+        lightInPlace(picture, 0);
+        QCOMPARE(picture.constBits(), buffer);
+
+        const QImage kept = picture;
+        lightInPlace(picture, 70);
+        QCOMPARE(qRed(fixtures::pixelAt(picture, 0, 0)), std::min(255, qRed(fixtures::pixelAt(kept, 0, 0)) + 70));
+        QVERIFY(kept.constBits() != picture.constBits());
     }
 
     void reusesTheBufferOfTheSameSize()

@@ -22,15 +22,14 @@ namespace {
 
 constexpr int kReducedDecodeOversampling = 2;
 
-ArtGrid textModelGrid(const QImage& photo, const ConverterOptions& options, const GridRequest& request)
+ArtGrid textModelGrid(QImage photo, const ConverterOptions& options, const GridRequest& request)
 {
-    QImage lit;
-    ApplyLight(photo, lit, options.light);
+    lightInPlace(photo, options.light);
     TextOnlyOptions textOptions;
     textOptions.channel = options.channel;
     if (!options.ramp.isEmpty())
         textOptions.ramp = evenRamp(options.ramp);
-    return composeTextOnlyGrid(lit, textOptions, request);
+    return composeTextOnlyGrid(photo, textOptions, request);
 }
 
 ArtGrid colourModelGrid(const QImage& photo, const ConverterOptions& options, const GridRequest& request)
@@ -80,11 +79,11 @@ ArtGrid convertToGrid(const QString& photo, const ConverterOptions& options)
     // --exact decodes in full and lights the full picture, as the desktop program does.
     if (!options.exact)
         load.reduceForTarget = kReducedDecodeOversampling * options.width;
-    const QImage picture = loadPicture(photo, load);
+    QImage picture = loadPicture(photo, load);
 
     // Pictures and the web page need the cell size, which needs the bundled fonts.
     const GridRequest request{options.width, options.needsFonts(), options.exact ? QSize() : fullSizeOf(photo, picture)};
-    ArtGrid grid = options.model == Model::Text ? textModelGrid(picture, options, request)
+    ArtGrid grid = options.model == Model::Text ? textModelGrid(std::move(picture), options, request)
                                                 : colourModelGrid(picture, options, request);
     if (!grid.hasCells())
         throw Error(QStringLiteral("%1: the photo has nothing to draw.").arg(photo));

@@ -62,4 +62,18 @@ void ApplyLight(const QImage& source, QImage& lit, int offset)
                  reinterpret_cast<quint32*>(lit.scanLine(y)), premultiplied.width(), clamped);
 }
 
+void lightInPlace(QImage& picture, int offset)
+{
+    if (picture.format() != QImage::Format_ARGB32_Premultiplied)
+        picture = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (picture.isNull())
+        return;
+    const quint32 clamped = quint32(std::clamp(offset, 0, 255));
+    uchar* const bits = picture.bits(); // detaches once, if the picture is shared
+    for (int y = 0; y < picture.height(); ++y) {
+        auto* row = reinterpret_cast<quint32*>(bits + y * picture.bytesPerLine());
+        lightRow(row, row, picture.width(), clamped);
+    }
+}
+
 } // namespace quill

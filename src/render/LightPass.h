@@ -13,4 +13,8 @@ int lightOffsetFromTrackValue(double trackValue);
 // not allocate a new full-size picture each time.
 void ApplyLight(const QImage& source, QImage& lit, int offset);
 
+// The same light on `picture` itself, for a caller that no longer needs it unlit: no second
+// full-size buffer to fault in.
+void lightInPlace(QImage& picture, int offset);
+
 } // namespace quill

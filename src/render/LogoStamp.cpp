@@ -1,5 +1,6 @@
 #include "LogoStamp.h"
 
+#include <QImageReader>
 #include <algorithm>
 
 static void initLogoResources()
@@ -13,7 +14,10 @@ namespace {
 QImage loadLogo(const char* resourcePath)
 {
     initLogoResources();
-    return QImage(QString::fromLatin1(resourcePath)).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // Named as PNG: otherwise Qt loads every picture plugin to ask which one reads the file.
+    QImageReader reader(QString::fromLatin1(resourcePath), "png");
+    reader.setAutoDetectImageFormat(false);
+    return reader.read().convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
 } // namespace
