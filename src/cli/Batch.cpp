@@ -2,6 +2,7 @@
 
 #include "Conversion.h"
 #include "Error.h"
+#include "Fonts.h"
 #include "NewFile.h"
 
 #include <QFileInfo>
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <exception>
 #include <new>
 
 namespace quill {
@@ -112,7 +114,19 @@ void runJobs(const std::vector<Job>& jobs, const ConverterOptions& options, cons
     pool->setMaxThreadCount(threads);
     for (int i = 0; i < threads; ++i)
         pool->start(work);
+    // The bundled fonts are registered while the workers decode their first photos; a worker that
+    // needs them sooner waits for them in registerBundledFonts.
+    std::exception_ptr fontsFailed;
+    if (options.needsFonts()) {
+        try {
+            registerBundledFonts();
+        } catch (...) {
+            fontsFailed = std::current_exception(); // the workers meet it too, photo by photo
+        }
+    }
     pool->waitForDone();
+    if (fontsFailed)
+        std::rethrow_exception(fontsFailed);
 }
 
 } // namespace quill

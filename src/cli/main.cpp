@@ -169,10 +169,11 @@ int main(int argc, char** argv)
 
     const auto application = makeApplication(argc, argv, options.needsFonts());
     try {
-        // Fonts are registered and loading is set up once, here, before any worker draws or loads.
-        if (options.needsFonts())
-            quill::registerBundledFonts();
+        // Loading is set up once, here, before any worker loads; a batch registers the fonts while
+        // its workers start.
         quill::prepareLoading();
+        if (options.needsFonts() && !options.isBatch())
+            quill::registerBundledFonts();
         return options.isBatch() ? convertBatch(list.photos, options) : convertOne(list.photos.first(), options);
     } catch (const quill::Error& error) {
         printError(error.message());
