@@ -75,15 +75,19 @@ time_pair() { # A B
 
 # Runs a batch `batch_runs` times, its output folder fresh each time; prints the median wall
 # seconds, CPU seconds and minor page faults.
-batch_runs=$(((runs + 4) / 5 > 3 ? (runs + 4) / 5 : 3))
+batch_runs=$(((runs + 2) / 3 > 3 ? (runs + 2) / 3 : 3))
 time_batch() { # command...
   local walls=() cpus=() faults=() run
   for ((run = 0; run < batch_runs; run++)); do
     rm -rf "$work/out"
-    /usr/bin/time -f '%e %U %S %R' -o "$work/time" "$@" >/dev/null 2>"$work/stderr" ||
+    # The wall clock to the millisecond (GNU time's %e has only hundredths).
+    local start end
+    start=$(date +%s%N)
+    /usr/bin/time -f '%U %S %R' -o "$work/time" "$@" >/dev/null 2>"$work/stderr" ||
       { echo "failed: $*" >&2; cat "$work/stderr" >&2; exit 1; }
-    read -r wall user sys minor <"$work/time"
-    walls+=("$wall")
+    end=$(date +%s%N)
+    read -r user sys minor <"$work/time"
+    walls+=("$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f", (b - a) / 1e9 }')")
     cpus+=("$(awk -v u="$user" -v s="$sys" 'BEGIN { print u + s }')")
     faults+=("$minor")
   done
@@ -111,7 +115,7 @@ batch_row() { # label goal format photos...
   read -r w2 c2 f2 <<<"$two"
   local r
   r=$(ratio "$w1" "$w2")
-  printf '%-34s %7.2f s (CPU %5.2f s, %6s faults) %6.2f s (CPU %5.2f s, %6s faults) %6sx %6s %s\n' "$label" "$w2" "$c2" "$f2" \
+  printf '%-34s %7.3f s (CPU %5.2f s, %6s faults) %6.3f s (CPU %5.2f s, %6s faults) %6sx %6s %s\n' "$label" "$w2" "$c2" "$f2" \
     "$w1" "$c1" "$f1" "$r" ">= $goal" "$(verdict "$r" "$goal" ">=")"
 }
 
