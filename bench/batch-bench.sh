@@ -23,19 +23,8 @@ while [ $# -gt 0 ]; do
   esac
 done
 
-install_missing() {
-  local missing=() package
-  for package in "$@"; do
-    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
-  done
-  [ ${#missing[@]} -eq 0 ] && return 0
-  local sudo=""
-  [ "$(id -u)" -ne 0 ] && sudo="sudo"
-  echo "installing ${missing[*]}"
-  export DEBIAN_FRONTEND=noninteractive
-  $sudo apt-get update -qq
-  $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-}
+# shellcheck source=photo-sets.sh
+. "$repo/bench/photo-sets.sh"
 install_missing jp2a imagemagick time
 
 converter="$build/src/cli/quillmark-convert"
@@ -46,54 +35,7 @@ fi
 
 # --- the photos -------------------------------------------------------------------------------
 photos="$build/batch-bench-photos"
-mkdir -p "$photos"
-bases="$photos/.bases"
-mkdir -p "$bases"
-# Two 12 MP sources; every photo is a scaled, varied copy of one of them (quicker than making 50).
-if [ ! -s "$bases/astronaut.png" ]; then
-  echo "making the source pictures"
-  convert "$repo/resources/photos/astronaut.png" -resize "4243x2828^" -gravity center -extent 4243x2828 \
-    \( -size 1060x707 -seed 11 plasma:grey35-grey65 -resize '4243x2828!' -colorspace Gray \) \
-    -compose overlay -composite -seed 11 -attenuate 0.3 +noise Gaussian "$bases/astronaut.png.tmp.png"
-  mv "$bases/astronaut.png.tmp.png" "$bases/astronaut.png"
-fi
-if [ ! -s "$bases/plasma.png" ]; then
-  convert -size 1060x707 -seed 12 plasma:fractal -resize '4243x2828!' -seed 12 -attenuate 0.3 +noise Gaussian \
-    "$bases/plasma.png.tmp.png"
-  mv "$bases/plasma.png.tmp.png" "$bases/plasma.png"
-fi
-
-# 2, 4, 6, 8, 10 and 12 MP at 3:2, landscape and portrait in turn.
-sizes=(1732x1155 2449x1633 3000x2000 3464x2309 3873x2582 4243x2828)
-make_photo() { # index
-  local i=$1 name size source variation
-  name=$(printf 'photo%02d.jpg' "$i")
-  [ -s "$photos/$name" ] && return 0
-  size=${sizes[$((i % ${#sizes[@]}))]}
-  source="$bases/astronaut.png"
-  [ $((i % 2)) -eq 1 ] && source="$bases/plasma.png"
-  variation=()
-  [ $((i % 4)) -ge 2 ] && variation+=(-flop)
-  [ $((i % 3)) -eq 0 ] && variation+=(-modulate "$((90 + i))")
-  if [ $((i % 5)) -eq 4 ]; then # portrait
-    size="${size#*x}x${size%x*}"
-    variation+=(-rotate 90)
-  fi
-  convert "$source" "${variation[@]}" -resize "${size}!" -quality 90 "$photos/$name.tmp.jpg"
-  mv "$photos/$name.tmp.jpg" "$photos/$name"
-}
-missing=0
-for ((i = 0; i < count; i++)); do
-  [ -s "$photos/$(printf 'photo%02d.jpg' "$i")" ] || missing=$((missing + 1))
-done
-if [ "$missing" -gt 0 ]; then
-  echo "making $missing photos in $photos"
-  export -f make_photo
-  export photos bases
-  export sizes_list="${sizes[*]}"
-  for ((i = 0; i < count; i++)); do echo "$i"; done |
-    xargs -P 2 -I{} bash -c 'sizes=($sizes_list); make_photo {}'
-fi
+make_batch_photos "$photos" "$count"
 list=()
 for ((i = 0; i < count; i++)); do list+=("$photos/$(printf 'photo%02d.jpg' "$i")"); done
 megapixels=$(identify -format '%w %h\n' "${list[@]}" | awk '{ s += $1 * $2 } END { printf "%.1f", s / 1e6 }')

@@ -20,19 +20,8 @@ while [ $# -gt 0 ]; do
   esac
 done
 
-install_missing() {
-  local missing=() package
-  for package in "$@"; do
-    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
-  done
-  [ ${#missing[@]} -eq 0 ] && return 0
-  local sudo=""
-  [ "$(id -u)" -ne 0 ] && sudo="sudo"
-  echo "installing ${missing[*]}"
-  export DEBIAN_FRONTEND=noninteractive
-  $sudo apt-get update -qq
-  $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-}
+# shellcheck source=photo-sets.sh
+. "$repo/bench/photo-sets.sh"
 install_missing jp2a caca-utils time imagemagick
 install_missing hyperfine || echo "hyperfine not installed: timing with a shell loop instead"
 
@@ -43,19 +32,9 @@ if [ ! -x "$converter" ] || [ ! -x "$fidelity" ]; then
   cmake --build "$build" --target quillmark-convert bench_fidelity
 fi
 
-# Photo-like test pictures: the astronaut scaled up, blended with plasma, with grain on top.
 photos="$build/bench-photos"
-mkdir -p "$photos"
-make_photo() { # name width height
-  [ -s "$photos/$1" ] && return 0
-  echo "making $1 ($2 x $3)"
-  convert "$repo/resources/photos/astronaut.png" -resize "${2}x${3}^" -gravity center -extent "${2}x${3}" \
-    \( -size "${2}x${3}" -seed 7 plasma:grey40-grey60 -colorspace Gray \) -compose overlay -composite \
-    -seed 7 -attenuate 0.4 +noise Gaussian -sampling-factor 2x2 -quality 90 "$photos/$1.tmp.jpg"
-  mv "$photos/$1.tmp.jpg" "$photos/$1"
-}
-make_photo photo9.jpg 3840 2400
-make_photo photo24.jpg 6000 4000
+make_photo9 "$photos"
+make_photo24 "$photos"
 photo9="$photos/photo9.jpg"
 photo24="$photos/photo24.jpg"
 

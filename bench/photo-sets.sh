@@ -6,8 +6,23 @@
 #   make_photo24 DIR           DIR/photo24.jpg, 6000 x 4000 (24 MP)
 #   make_batch_photos DIR N    DIR/photo00.jpg ... : N photos of 2 to 12 MP, landscape and portrait
 #   make_small_batch DIR       DIR/small00.jpg ... small11.jpg: two each of 2, 3, 4, 5, 6 and 7 MP
+#   install_missing PACKAGE... the Debian packages not yet installed (with sudo when not root)
 
 photo_sets_repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+install_missing() {
+  local missing=() package
+  for package in "$@"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  echo "installing ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get update -qq
+  $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+}
 
 # The astronaut scaled up, blended with plasma, with grain on top.
 make_astronaut_photo() { # path width height

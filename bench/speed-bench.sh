@@ -24,19 +24,8 @@ while [ $# -gt 0 ]; do
   esac
 done
 
-install_missing() {
-  local missing=() package
-  for package in "$@"; do
-    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
-  done
-  [ ${#missing[@]} -eq 0 ] && return 0
-  local sudo=""
-  [ "$(id -u)" -ne 0 ] && sudo="sudo"
-  echo "installing ${missing[*]}"
-  export DEBIAN_FRONTEND=noninteractive
-  $sudo apt-get update -qq
-  $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-}
+# shellcheck source=photo-sets.sh
+. "$repo/bench/photo-sets.sh"
 install_missing jp2a caca-utils hyperfine time imagemagick
 
 converter="$build/src/cli/quillmark-convert"
@@ -45,8 +34,6 @@ if [ ! -x "$converter" ]; then
   cmake --build "$build" --target quillmark-convert
 fi
 
-# shellcheck source=photo-sets.sh
-. "$repo/bench/photo-sets.sh"
 make_photo9 "$build/bench-photos"
 make_small_batch "$build/small-batch-photos"
 make_batch_photos "$build/batch-bench-photos" 50
