@@ -3,14 +3,15 @@
 # cmake -DSOURCE_DIR=<src> -P check-layers.cmake
 cmake_minimum_required(VERSION 3.25)
 set(uses_base)
-set(uses_render base)
+set(uses_pixels base)
+set(uses_render pixels base)
 set(uses_io base)
-set(uses_cli render io base)
-set(uses_widgets render base)
-set(uses_shell widgets render io base)
-set(uses_screens shell widgets render io base)
-set(uses_app screens shell widgets render io base)
-set(layers base render io cli widgets shell screens app)
+set(uses_cli render pixels io base)
+set(uses_widgets render pixels base)
+set(uses_shell widgets render pixels io base)
+set(uses_screens shell widgets render pixels io base)
+set(uses_app screens shell widgets render pixels io base)
+set(layers base pixels render io cli widgets shell screens app)
 
 # Which folder holds each header.
 foreach(layer IN LISTS layers)

@@ -9,6 +9,7 @@
 #include "GridDrawing.h"
 #include "LogoStamp.h"
 #include "PictureCodec.h"
+#include "PixelBridge.h"
 #include "TextOnlyRenderer.h"
 
 #include <QFontDatabase>
@@ -345,8 +346,8 @@ private slots:
         QFETCH(char, character);
         const QByteArray rows = QByteArray(3, character) + "\r\n" + QByteArray(3, character) + "\r\n";
         // Composed alone, without measuring, and drawn: the same text.
-        QCOMPARE(composeTextOnlyGrid(fixtures::filled(3, 2, 0xffff0000u), {Channel(channel)}, {kSizeLimit, false}).textRows(),
-                 rows);
+        const QImage red = fixtures::filled(3, 2, 0xffff0000u);
+        QCOMPARE(composeTextOnlyGrid(viewOf(red), {Channel(channel)}).textRows(), rows);
         QCOMPARE(renderTextOnly(fixtures::filled(3, 2, 0xffff0000u), {Channel(channel)}).ArtText, rows);
     }
 
@@ -364,7 +365,8 @@ private slots:
 
     void anUnmeasuredGridIsNotDrawn()
     {
-        const ArtGrid grid = composeTextOnlyGrid(fixtures::filled(3, 2, kWhite), {}, {kSizeLimit, false});
+        const QImage white = fixtures::filled(3, 2, kWhite);
+        const ArtGrid grid = composeTextOnlyGrid(viewOf(white));
         QCOMPARE(grid.outcome, RenderOutcome::Drawn);
         QVERIFY(!grid.isMeasured());
         QVERIFY_THROWS_EXCEPTION(std::invalid_argument, drawGrid(grid));

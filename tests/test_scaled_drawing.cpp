@@ -6,6 +6,7 @@
 #include "Fixtures.h"
 #include "FontSubset.h"
 #include "GridDrawing.h"
+#include "LogoStamp.h"
 #include "PdfExport.h"
 #include "ScaledDrawing.h"
 #include "SvgExport.h"
@@ -224,7 +225,7 @@ private slots:
 
     void tooLargeAPictureIsRefused()
     {
-        const ArtGrid grid = composeTextOnlyGrid(fixtures::gradient(1000, 1000), {}, {1000, true});
+        const ArtGrid grid = composeTextOnlyGrid(fixtures::gradient(1000, 1000), {}, 1000);
         QCOMPARE(grid.canvasSize(), QSize(6000, 7000));
         QVERIFY_THROWS_EXCEPTION(Error, drawScaledGrid(grid, 8)); // 48,000 x 56,000 pixels
     }

@@ -7,8 +7,10 @@
 #include "JpegDecoder.h"
 #include "LightPass.h"
 #include "PdfExport.h"
+#include "PhotoGrid.h"
 #include "PictureCodec.h"
 #include "PictureLoader.h"
+#include "PixelBridge.h"
 #include "ScaledDrawing.h"
 #include "SvgExport.h"
 #include "TextOnlyRenderer.h"
@@ -29,12 +31,13 @@ ArtGrid textModelGrid(QImage photo, const ConverterOptions& options, const GridR
     textOptions.channel = options.channel;
     if (!options.ramp.isEmpty())
         textOptions.ramp = evenRamp(options.ramp);
-    return composeTextOnlyGrid(photo, textOptions, request);
+    return composeTextOnlyGrid(viewOf(photo), textOptions, request);
 }
 
 ArtGrid colourModelGrid(const QImage& photo, const ConverterOptions& options, const GridRequest& request)
 {
-    return composeColourTextGrid(photo, prepareText(options.memoText()), request);
+    const QImage pixels = asPremultiplied(photo);
+    return composeColourTextGrid(viewOf(pixels), prepareText(options.memoText()), request);
 }
 
 // The upright size of the photo decoded in full, from the file's header, when `decoded` is a JPEG
@@ -82,7 +85,10 @@ ArtGrid convertToGrid(const QString& photo, const ConverterOptions& options)
     QImage picture = loadPicture(photo, load);
 
     // Pictures and the web page need the cell size, which needs the bundled fonts.
-    const GridRequest request{options.width, options.needsFonts(), options.exact ? QSize() : fullSizeOf(photo, picture)};
+    const QSize fullSize = options.exact ? QSize() : fullSizeOf(photo, picture);
+    const ArtModel& model = options.model == Model::Text ? kTextOnlyModel : kColourTextModel;
+    const GridRequest request = options.needsFonts() ? measuredGridRequest(model, options.width, fullSize)
+                                                     : GridRequest{options.width, {}, fullSize};
     ArtGrid grid = options.model == Model::Text ? textModelGrid(std::move(picture), options, request)
                                                 : colourModelGrid(picture, options, request);
     if (!grid.hasCells())

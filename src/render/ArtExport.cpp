@@ -2,6 +2,8 @@
 
 #include "Fonts.h"
 
+#include <QList>
+
 namespace quill {
 namespace {
 

@@ -6,7 +6,7 @@ namespace quill {
 
 ColourTextArt renderColourText(const QImage& photo, const QByteArray& preparedText, int sizeLimit, const QImage& logo)
 {
-    const ArtGrid grid = composeColourTextGrid(photo, preparedText, {sizeLimit});
+    const ArtGrid grid = composeColourTextGrid(photo, preparedText, sizeLimit);
     ColourTextArt art;
     art.outcome = grid.outcome;
     art.plan = grid.plan;

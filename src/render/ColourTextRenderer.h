@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ArtGrid.h"
+#include "PhotoGrid.h"
 #include "ColourTextCursor.h"
 #include "LogoStamp.h"
 

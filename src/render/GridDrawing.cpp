@@ -68,7 +68,7 @@ QImage drawGrid(const ArtGrid& grid, const QImage& logo)
 
 QImage drawGrid(const ArtGrid& grid)
 {
-    return drawGrid(grid, grid.model.logo());
+    return drawGrid(grid, logoOf(grid.model));
 }
 
 QByteArray drawGridAsJpeg(const ArtGrid& grid)
@@ -80,7 +80,7 @@ QByteArray drawGridAsJpeg(const ArtGrid& grid)
     constexpr int kBandHeight = 64;
     const QSize size = grid.canvasSize();
     QImage band = newPicture({size.width(), std::min(kBandHeight, size.height())});
-    const QImage logo = grid.model.logo().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage logo = logoOf(grid.model).convertToFormat(QImage::Format_ARGB32_Premultiplied);
     GlyphAtlas atlas(drawingFont());
     int bandTop = -kBandHeight;
     const auto row = [&](int y) {

@@ -2,6 +2,7 @@
 
 #include "ChildProcess.h"
 #include "Orientation.h"
+#include "PixelBridge.h"
 
 #include <algorithm>
 #include <atomic>
@@ -216,7 +217,8 @@ QImage decodeJpegXr(const QByteArray& data, qint64 byteBudget)
     if (orientation == 0)
         return {};
     const QImage view(rows, report->width, report->height, qsizetype(report->stride), kTargets[target].format);
-    return oriented(view.convertToFormat(QImage::Format_ARGB32_Premultiplied), orientation);
+    const QImage converted = view.convertToFormat(QImage::Format_ARGB32_Premultiplied); // a copy: `rows` goes
+    return orientation == 1 ? converted : toImage(oriented(pixelsOf(converted), orientation));
 }
 
 } // namespace quill

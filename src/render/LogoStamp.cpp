@@ -49,4 +49,9 @@ QImage textOnlyLogo()
     return logo;
 }
 
+QImage logoOf(const ArtModel& model)
+{
+    return model.logo == ModelLogo::ColourText ? colourTextLogo() : textOnlyLogo();
+}
+
 } // namespace quill

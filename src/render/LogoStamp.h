@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ArtModel.h"
+
 #include <QImage>
 
 namespace quill {
@@ -11,5 +13,7 @@ void LogoStamp(QImage& art, const QImage& logo, int key);
 // The built-in 342 x 131 logos, as ARGB32 premultiplied.
 QImage colourTextLogo();
 QImage textOnlyLogo();
+// The logo of a model.
+QImage logoOf(const ArtModel& model);
 
 } // namespace quill

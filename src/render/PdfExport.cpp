@@ -3,6 +3,7 @@
 #include "ArtLayers.h"
 #include "Error.h"
 #include "Fonts.h"
+#include "LogoStamp.h"
 
 #include <QBuffer>
 #include <QGlyphRun>
@@ -138,7 +139,7 @@ QByteArray pdfDocument(const ArtGrid& grid, const QString& title, Paper paper, i
 
 QByteArray pdfDocument(const ArtGrid& grid, const QString& title, Paper paper, int scale)
 {
-    return pdfDocument(grid, title, paper, scale, grid.model.logo());
+    return pdfDocument(grid, title, paper, scale, logoOf(grid.model));
 }
 
 } // namespace quill

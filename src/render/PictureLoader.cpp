@@ -1,8 +1,9 @@
 #include "PictureLoader.h"
 
 #include "Error.h"
-#include "JpegDecoder.h"
+#include "JpegFile.h"
 #include "JxrDecoder.h"
+#include "PixelBridge.h"
 #include "PngCheck.h"
 #include "SizeClaims.h"
 
@@ -17,11 +18,6 @@
 
 namespace quill {
 namespace {
-
-bool isJpeg(const QString& suffix)
-{
-    return suffix == u"jpg" || suffix == u"jpeg";
-}
 
 // The Qt decoder for each other extension; the extension alone decides, never the content.
 const char* qtFormatFor(const QString& suffix)
@@ -48,15 +44,6 @@ qint64 bytesFor(QSize size, qint64 bytesPerPixel)
 {
     return qint64(size.width()) * size.height() * bytesPerPixel;
 }
-
-// `size` scaled to fit a side × side square, proportions kept, no side below 1.
-QSize fitted(QSize size, int side)
-{
-    const qint64 longer = longerSide(size);
-    const auto scale = [&](int length) { return int(std::max<qint64>(1, (qint64(length) * side + longer / 2) / longer)); };
-    return {scale(size.width()), scale(size.height())};
-}
-
 
 // An icon file holds several pictures; the largest one is taken, as it shows the most.
 void chooseLargestIcon(QImageReader& reader)
@@ -130,7 +117,7 @@ void prepareLoading()
 bool hasDecoderFor(const QString& path)
 {
     const QString suffix = suffixOf(path);
-    return isJpeg(suffix) || qtFormatFor(suffix) != nullptr || suffix == u"wmp";
+    return hasJpegExtension(path) || qtFormatFor(suffix) != nullptr || suffix == u"wmp";
 }
 
 QImage loadPicture(const QString& path, const LoadOptions& options)
@@ -138,6 +125,8 @@ QImage loadPicture(const QString& path, const LoadOptions& options)
     prepareLoading();
     if (!hasDecoderFor(path))
         throw errors::loadingBitmapFailed(path);
+    if (hasJpegExtension(path))
+        return toImage(loadJpegFile(path, options));
 
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -145,16 +134,14 @@ QImage loadPicture(const QString& path, const LoadOptions& options)
 
     const QString suffix = suffixOf(path);
     const char* qtFormat = qtFormatFor(suffix);
-    QImage picture = isJpeg(suffix)        ? decodeJpeg(file, options)
-                     : qtFormat != nullptr ? readWithQt(file, qtFormat, options)
-                                           : readJpegXr(file, options);
+    QImage picture = qtFormat != nullptr ? readWithQt(file, qtFormat, options) : readJpegXr(file, options);
     if (picture.isNull())
         throw errors::loadingBitmapFailed(path);
 
     picture.convertTo(QImage::Format_ARGB32_Premultiplied);
     const int largest = std::max(1, options.largestSide);
     if (longerSide(picture.size()) > largest) {
-        picture = picture.scaled(fitted(picture.size(), largest), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        picture = picture.scaled(fittedInto(picture.size(), largest), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         picture.convertTo(QImage::Format_ARGB32_Premultiplied);
     }
     if (picture.isNull())

@@ -44,7 +44,7 @@ QImage drawScaledGrid(const ArtGrid& grid, int scale, const QImage& logo)
 
 QImage drawScaledGrid(const ArtGrid& grid, int scale)
 {
-    return drawScaledGrid(grid, scale, grid.model.logo());
+    return drawScaledGrid(grid, scale, logoOf(grid.model));
 }
 
 } // namespace quill

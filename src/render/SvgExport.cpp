@@ -2,8 +2,9 @@
 
 #include "ArtExport.h"
 #include "ArtLayers.h"
-#include "FontSubset.h"
 #include "Fonts.h"
+#include "FontSubset.h"
+#include "LogoStamp.h"
 #include "PictureCodec.h"
 
 #include <QColor>
@@ -117,7 +118,7 @@ QByteArray svgDocument(const ArtGrid& grid, const QString& title, int scale, con
 
 QByteArray svgDocument(const ArtGrid& grid, const QString& title, int scale)
 {
-    return svgDocument(grid, title, scale, grid.model.logo());
+    return svgDocument(grid, title, scale, logoOf(grid.model));
 }
 
 } // namespace quill

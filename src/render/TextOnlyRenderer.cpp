@@ -2,10 +2,6 @@
 
 #include "GridDrawing.h"
 
-#include <QList>
-#include <algorithm>
-#include <cmath>
-
 namespace quill {
 
 TextOnlyArt renderTextOnly(const QImage& litPhoto, const TextOnlyOptions& options, const QImage& logo)
@@ -17,27 +13,6 @@ TextOnlyArt renderTextOnly(const QImage& litPhoto, const TextOnlyOptions& option
     art.ArtBitmap = drawGrid(grid, logo);
     art.ArtText = grid.textRows();
     return art;
-}
-
-QByteArray sampleTextRows(const QByteArray& artText, double textAspect)
-{
-    QList<QByteArrayView> rows;
-    for (qsizetype start = 0; start < artText.size();) {
-        qsizetype end = artText.indexOf("\r\n", start);
-        end = end < 0 ? artText.size() : end + 2;
-        rows.append(QByteArrayView(artText).sliced(start, end - start));
-        start = end;
-    }
-    if (!(textAspect > 0.0 && textAspect < 1.0) || rows.isEmpty())
-        return artText;
-
-    const qsizetype count = rows.size();
-    const qsizetype kept = std::max<qsizetype>(1, qsizetype(std::lround(double(count) * textAspect)));
-    QByteArray sampled;
-    sampled.reserve(kept * rows.first().size());
-    for (qsizetype i = 0; i < kept; ++i)
-        sampled.append(rows[(2 * i + 1) * count / (2 * kept)]); // the middle of share i
-    return sampled;
 }
 
 } // namespace quill

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "ArtGrid.h"
+#include "PhotoGrid.h"
 #include "LogoStamp.h"
+#include "TextSampling.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -18,11 +19,5 @@ struct TextOnlyArt {
 // The text-only model's picture and text rows, both from one grid (composeTextOnlyGrid).
 TextOnlyArt renderTextOnly(const QImage& litPhoto, const TextOnlyOptions& options = {},
                            const QImage& logo = textOnlyLogo());
-
-// Text rows (each ended by CR LF) thinned for reading in an editor, whose characters are about
-// `textAspect` times as wide as their lines are high: keeps round(rows x textAspect) rows, at
-// least one, each the row at the middle of its share. A textAspect outside 0 < r < 1 keeps
-// every row.
-QByteArray sampleTextRows(const QByteArray& artText, double textAspect);
 
 } // namespace quill

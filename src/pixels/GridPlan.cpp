@@ -1,5 +1,7 @@
 #include "GridPlan.h"
 
+#include "AreaScaling.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -19,7 +21,7 @@ int shortSideWithLimitParity(double exactLength, int limit)
 
 } // namespace
 
-WorkPicture reduceToFit(const QImage& photo, int limit, QSize fullSize)
+WorkPicture reduceToFit(PixelView photo, int limit, QSize fullSize)
 {
     WorkPicture work;
     const QSize planned = fullSize.isEmpty() ? photo.size() : fullSize;
@@ -27,25 +29,24 @@ WorkPicture reduceToFit(const QImage& photo, int limit, QSize fullSize)
     const int height = planned.height();
     work.landscape = height <= width;
     if (width <= limit && height <= limit) {
-        work.picture = photo.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        work.picture = PixelImage(photo.width, photo.height);
+        for (int y = 0; y < photo.height; ++y)
+            std::memcpy(work.picture.row(y), photo.row(y), size_t(photo.width) * sizeof(quint32));
         return work;
     }
 
     const double scale = double(limit) / std::max(width, height);
     const int scaledWidth = work.landscape ? limit : shortSideWithLimitParity(width * scale, limit);
     const int scaledHeight = work.landscape ? shortSideWithLimitParity(height * scale, limit) : limit;
-    const QImage scaled = photo.scaled(scaledWidth, scaledHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                              .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const PixelImage scaled = areaScaled(photo, scaledWidth, scaledHeight);
 
     work.band = work.landscape ? (limit - scaledHeight) / 2 : (limit - scaledWidth) / 2;
     const int left = work.landscape ? 0 : work.band;
     const int top = work.landscape ? work.band : 0;
-    work.picture = QImage(limit, limit, QImage::Format_ARGB32_Premultiplied);
-    work.picture.fill(Qt::transparent);
-    for (int y = 0; y < scaledHeight; ++y) {
-        auto* target = reinterpret_cast<quint32*>(work.picture.scanLine(top + y)) + left;
-        std::memcpy(target, scaled.constScanLine(y), size_t(scaledWidth) * sizeof(quint32));
-    }
+    work.picture = PixelImage(limit, limit);
+    work.picture.fill(0); // transparent
+    for (int y = 0; y < scaledHeight; ++y)
+        std::memcpy(work.picture.row(top + y) + left, scaled.row(y), size_t(scaledWidth) * sizeof(quint32));
     return work;
 }
 

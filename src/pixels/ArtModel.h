@@ -1,10 +1,11 @@
 #pragma once
 
-#include "LogoStamp.h"
-
-#include <QImage>
+#include <QtGlobal>
 
 namespace quill {
+
+// Which built-in logo a model stamps on its pictures (the pictures themselves: LogoStamp.h).
+enum class ModelLogo { ColourText, TextOnly };
 
 // Everything that sets one conversion model apart from the other, in one place. The engine, the
 // screens and the converter all read their model's settings from here.
@@ -15,7 +16,7 @@ struct ArtModel {
     int pitchReduction;
     quint32 background; // the picture's background, opaque ARGB
     int logoKey;        // the red value of the logo pixels that are stamped
-    QImage (*logo)();   // the built-in logo picture (342 x 131)
+    ModelLogo logo;     // the built-in logo picture (342 x 131)
     // true: each character in its pixel's colour (premultiplied, alpha included);
     // false: every character in `ink`.
     bool colouredCells;
@@ -28,8 +29,8 @@ struct ArtModel {
 };
 
 // Model 1: the user's text in the photo's colours on dark slate grey.
-inline constexpr ArtModel kColourTextModel{8, 3, 0xFF2F4F4F, 128, colourTextLogo, true, 0, 0, "X"};
+inline constexpr ArtModel kColourTextModel{8, 3, 0xFF2F4F4F, 128, ModelLogo::ColourText, true, 0, 0, "X"};
 // Model 2: ramp characters in black on white.
-inline constexpr ArtModel kTextOnlyModel{9, 4, 0xFFFFFFFF, 230, textOnlyLogo, false, 0xFF000000, 50, ""};
+inline constexpr ArtModel kTextOnlyModel{9, 4, 0xFFFFFFFF, 230, ModelLogo::TextOnly, false, 0xFF000000, 50, ""};
 
 } // namespace quill

@@ -1,7 +1,6 @@
 #include "JpegDecoder.h"
 
 #include "Orientation.h"
-#include "PictureLoader.h"
 
 #include <QIODevice>
 
@@ -9,6 +8,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <memory>
+#include <new>
 
 #include <jpeglib.h>
 #include <jerror.h>
@@ -238,7 +238,7 @@ void cmykRowToRgb(const JSAMPLE* in, quint32* out, int width)
 }
 
 // Decodes the rows into `picture`, made here at libjpeg's output size.
-bool decodeRows(Session& session, int scale, QImage& picture)
+bool decodeRows(Session& session, int scale, PixelImage& picture)
 {
     jpeg_decompress_struct& info = session.info;
     if (setjmp(session.errors.jump) != 0)
@@ -251,9 +251,11 @@ bool decodeRows(Session& session, int scale, QImage& picture)
     const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
     info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRA; // BGRA in memory is ARGB32 here
     jpeg_calc_output_dimensions(&info);
-    picture = QImage(int(info.output_width), int(info.output_height), QImage::Format_ARGB32_Premultiplied);
-    if (picture.isNull())
-        return false;
+    try {
+        picture = PixelImage(int(info.output_width), int(info.output_height));
+    } catch (const std::bad_alloc&) {
+        return false; // within the budget, yet more than this machine has: the file fails to load
+    }
 
     JSAMPARRAY cmykRow = cmyk ? (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
                                                         info.output_width * 4, 1)
@@ -266,12 +268,12 @@ bool decodeRows(Session& session, int scale, QImage& picture)
         const int y = int(info.output_scanline);
         if (cmyk) {
             jpeg_read_scanlines(&info, cmykRow, 1);
-            cmykRowToRgb(cmykRow[0], reinterpret_cast<quint32*>(picture.scanLine(y)), picture.width());
+            cmykRowToRgb(cmykRow[0], picture.row(y), picture.width());
         } else {
             JSAMPROW rows[16];
             const int count = std::min<int>(16, int(info.output_height) - y);
             for (int i = 0; i < count; ++i)
-                rows[i] = picture.scanLine(y + i);
+                rows[i] = reinterpret_cast<JSAMPROW>(picture.row(y + i));
             jpeg_read_scanlines(&info, rows, JDIMENSION(count));
         }
     }
@@ -292,7 +294,7 @@ QByteArray firstApp1(const jpeg_decompress_struct& info)
 
 } // namespace
 
-QImage decodeJpeg(QIODevice& file, const LoadOptions& options)
+PixelImage decodeJpeg(QIODevice& file, const LoadOptions& options)
 {
     const auto session = std::make_unique<Session>();
     if (!readHeader(*session, file, options.byteBudget))
@@ -307,7 +309,7 @@ QImage decodeJpeg(QIODevice& file, const LoadOptions& options)
         return {};
     const int orientation = exifOrientation(firstApp1(info));
 
-    QImage picture;
+    PixelImage picture;
     if (!decodeRows(*session, scale, picture))
         return {};
     return oriented(std::move(picture), orientation);

@@ -1,6 +1,8 @@
 #pragma once
 
-#include <QImage>
+#include "Pixels.h"
+
+#include <QSize>
 
 namespace quill {
 
@@ -9,20 +11,20 @@ inline constexpr int kSizeLimit = 333;
 
 // The working picture after the optional reduction, with what the reduction did to it.
 struct WorkPicture {
-    QImage picture;      // ARGB32 premultiplied
+    PixelImage picture;
     bool landscape = true; // of the photo as loaded: width >= height
     int band = 0;        // transparent rows (landscape) or columns (portrait) added on each side
 };
 
 // Reduces a picture whose width or height exceeds `limit` onto a transparent limit x limit
 // picture, scaled by area averaging so that its longer side is `limit`, centred with equal bands
-// on both sides. A picture that fits is only converted to premultiplied ARGB.
+// on both sides. A picture that fits is only copied.
 //
 // `fullSize`, when given, is the size of the photo that `photo` was decoded from at a reduced
 // scale (a JPEG at a DCT scale): whether to reduce, which way the photo lies and the reduced size
 // then follow from the full size, exactly as for the photo decoded in full, and only the pixels
 // come from `photo`.
-WorkPicture reduceToFit(const QImage& photo, int limit = kSizeLimit, QSize fullSize = {});
+WorkPicture reduceToFit(PixelView photo, int limit = kSizeLimit, QSize fullSize = {});
 
 struct CellMetrics {
     int cellWidth = 0;

@@ -1,7 +1,6 @@
 #include "ArtGrid.h"
 
 #include "ColourTextCursor.h"
-#include "Fonts.h"
 
 #include <algorithm>
 
@@ -11,15 +10,14 @@ namespace {
 // The one walk over the photo's pixels: reduces it, plans the grid and asks `cell` for each
 // planned pixel's character and colour, row by row from the top left.
 template <typename CellRule>
-ArtGrid composeGrid(const QImage& photo, const ArtModel& model, const GridRequest& request, CellRule&& cell)
+ArtGrid composeGrid(PixelView photo, const ArtModel& model, const GridRequest& request, CellRule&& cell)
 {
     ArtGrid grid;
     grid.model = model;
-    if (photo.isNull() || photo.width() == 0 || photo.height() == 0)
+    if (photo.isEmpty())
         return grid; // NoContent
     const WorkPicture work = reduceToFit(photo, request.sizeLimit, request.fullSize);
-    if (request.measureCells)
-        grid.metrics = measureCellMetrics(model.measuringPixelSize, model.pitchReduction);
+    grid.metrics = request.metrics;
     grid.plan = planGrid(work, grid.metrics);
     if (grid.plan.isEmpty()) {
         grid.outcome = RenderOutcome::EmptyPlan;
@@ -33,8 +31,7 @@ ArtGrid composeGrid(const QImage& photo, const ArtModel& model, const GridReques
     char* character = grid.characters.data();
     quint32* colour = grid.colours.data();
     for (int row = 0; row < plan.rowCount; ++row) {
-        const auto* pixels = reinterpret_cast<const quint32*>(work.picture.constScanLine(plan.firstRow + row))
-                             + plan.firstColumn;
+        const quint32* pixels = work.picture.row(plan.firstRow + row) + plan.firstColumn;
         for (int column = 0; column < plan.columnCount; ++column)
             cell(pixels[column], column == plan.columnCount - 1, *character++, *colour++);
     }
@@ -58,7 +55,7 @@ QByteArray ArtGrid::textRows() const
     return text;
 }
 
-ArtGrid composeColourTextGrid(const QImage& photo, const QByteArray& preparedText, const GridRequest& request)
+ArtGrid composeColourTextGrid(PixelView photo, const QByteArray& preparedText, const GridRequest& request)
 {
     ColourTextCursor cursor(preparedText);
     return composeGrid(photo, kColourTextModel, request, [&](quint32 pixel, bool lastInRow, char& character, quint32& colour) {
@@ -67,7 +64,7 @@ ArtGrid composeColourTextGrid(const QImage& photo, const QByteArray& preparedTex
     });
 }
 
-ArtGrid composeTextOnlyGrid(const QImage& litPhoto, const TextOnlyOptions& options, const GridRequest& request)
+ArtGrid composeTextOnlyGrid(PixelView litPhoto, const TextOnlyOptions& options, const GridRequest& request)
 {
     const quint32 ink = kTextOnlyModel.ink;
     return composeGrid(litPhoto, kTextOnlyModel, request, [&](quint32 pixel, bool, char& character, quint32& colour) {

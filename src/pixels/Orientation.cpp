@@ -1,7 +1,8 @@
 #include "Orientation.h"
 
-#include <QTransform>
 #include <QtEndian>
+
+#include <utility>
 
 namespace quill {
 namespace {
@@ -32,9 +33,20 @@ private:
     bool bigEndian_;
 };
 
-QImage turned(const QImage& picture, int degrees)
+// The picture with source pixel (x, y) moved to (x', y') = place(x, y) in a picture of the given
+// size.
+template <typename Place>
+PixelImage rearranged(const PixelImage& picture, int width, int height, Place&& place)
 {
-    return picture.transformed(QTransform().rotate(degrees));
+    PixelImage result(width, height);
+    for (int y = 0; y < picture.height(); ++y) {
+        const quint32* row = picture.row(y);
+        for (int x = 0; x < picture.width(); ++x) {
+            const auto [toX, toY] = place(x, y);
+            result.row(toY)[toX] = row[x];
+        }
+    }
+    return result;
 }
 
 } // namespace
@@ -79,16 +91,18 @@ int exifOrientation(const QByteArray& app1)
     return 0;
 }
 
-QImage oriented(QImage picture, int orientation)
+PixelImage oriented(PixelImage picture, int orientation)
 {
+    const int w = picture.width();
+    const int h = picture.height();
     switch (orientation) {
-    case 2: return picture.mirrored(true, false);
-    case 3: return picture.mirrored(true, true);
-    case 4: return picture.mirrored(false, true);
-    case 5: return turned(picture.mirrored(false, true), 90);
-    case 6: return turned(picture, 90);
-    case 7: return turned(picture.mirrored(true, false), 90);
-    case 8: return turned(picture, 270);
+    case 2: return rearranged(picture, w, h, [&](int x, int y) { return std::pair(w - 1 - x, y); });
+    case 3: return rearranged(picture, w, h, [&](int x, int y) { return std::pair(w - 1 - x, h - 1 - y); });
+    case 4: return rearranged(picture, w, h, [&](int x, int y) { return std::pair(x, h - 1 - y); });
+    case 5: return rearranged(picture, h, w, [&](int x, int y) { return std::pair(y, x); });
+    case 6: return rearranged(picture, h, w, [&](int x, int y) { return std::pair(h - 1 - y, x); });
+    case 7: return rearranged(picture, h, w, [&](int x, int y) { return std::pair(h - 1 - y, w - 1 - x); });
+    case 8: return rearranged(picture, h, w, [&](int x, int y) { return std::pair(y, w - 1 - x); });
     default: return picture;
     }
 }

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "Pixels.h"
+
 #include <QByteArray>
-#include <QImage>
 
 namespace quill {
 
@@ -13,6 +14,6 @@ int exifOrientation(const QByteArray& app1);
 // `picture` turned upright for an Exif orientation: 2 mirrored, 3 turned 180 degrees, 4 flipped,
 // 5 transposed, 6 turned 90 degrees clockwise, 7 transversed, 8 turned 90 degrees anticlockwise.
 // Other values leave it as it is.
-QImage oriented(QImage picture, int orientation);
+PixelImage oriented(PixelImage picture, int orientation);
 
 } // namespace quill

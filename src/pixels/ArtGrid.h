@@ -3,9 +3,9 @@
 #include "ArtModel.h"
 #include "CharacterRamp.h"
 #include "GridPlan.h"
+#include "Pixels.h"
 
 #include <QByteArray>
-#include <QImage>
 #include <QPoint>
 #include <QSize>
 #include <vector>
@@ -39,9 +39,10 @@ struct TextOnlyOptions {
 // How a grid is composed.
 struct GridRequest {
     int sizeLimit = kSizeLimit; // the square the photo is reduced to fit
-    // Measure the cell size in the bundled measuring font. Needs a QGuiApplication; without it
-    // (text rows alone) the metrics and the canvas size stay 0 and the grid cannot be drawn.
-    bool measureCells = true;
+    // The cell size in the picture, measured in the bundled font by the drawing side
+    // (measuredGridRequest). Left 0 when only text is wanted: the canvas size then stays 0 and
+    // the grid cannot be drawn.
+    CellMetrics metrics;
     // The size of the photo in full when the picture was decoded at a reduced scale; the
     // reduction is then the same as for the full photo (see reduceToFit). Empty: the picture's.
     QSize fullSize;
@@ -84,9 +85,9 @@ struct ArtGrid {
 
 // The colour-text model: the prepared 8-bit text runs through the cells in reading order (see
 // ColourTextCursor), each cell in the colour of its pixel.
-ArtGrid composeColourTextGrid(const QImage& photo, const QByteArray& preparedText, const GridRequest& request = {});
+ArtGrid composeColourTextGrid(PixelView photo, const QByteArray& preparedText, const GridRequest& request = {});
 
 // The text-only model: every cell holds the ramp character of one channel of its pixel, in black.
-ArtGrid composeTextOnlyGrid(const QImage& litPhoto, const TextOnlyOptions& options = {}, const GridRequest& request = {});
+ArtGrid composeTextOnlyGrid(PixelView litPhoto, const TextOnlyOptions& options = {}, const GridRequest& request = {});
 
 } // namespace quill

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QSize>
+#include <QtGlobal>
+
+namespace quill {
+
+// Pictures with a longer side are scaled down on loading, proportions kept.
+inline constexpr int kLargestPictureSide = 16384;
+
+// The most memory one decode may take: a largest-side square at 32 bits per pixel (1 GiB). A file
+// whose header asks for more fails to load instead of exhausting memory; a JPEG is decoded at a
+// reduced scale instead.
+inline constexpr qint64 kDecodeByteBudget = qint64(kLargestPictureSide) * kLargestPictureSide * 4;
+
+struct LoadOptions {
+    int largestSide = kLargestPictureSide;
+    // When > 0, the caller only needs the picture reduced to fit this square and does the
+    // reduction itself: a JPEG then comes as libjpeg's own output at the smallest DCT scale n/8
+    // (n = 1...8) whose longer side reaches this, with no resampling at all; other formats come
+    // whole. Never smaller than this, unless the picture itself is.
+    int reduceForTarget = 0;
+    // Bytes one decode may allocate (see kDecodeByteBudget).
+    qint64 byteBudget = kDecodeByteBudget;
+};
+
+// `size` scaled to fit a side x side square, proportions kept, rounded to the nearest, no side
+// below 1: the size a picture with a longer side above largestSide is loaded at.
+QSize fittedInto(QSize size, int side);
+
+} // namespace quill
