@@ -9,6 +9,7 @@
 #include "ArtGrid.h"
 #include "CharacterRamp.h"
 #include "Conversion.h"
+#include "PictureConversion.h"
 #include "Error.h"
 
 #include <QCoreApplication>

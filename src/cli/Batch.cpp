@@ -2,8 +2,8 @@
 
 #include "Conversion.h"
 #include "Error.h"
-#include "Fonts.h"
 #include "NewFile.h"
+#include "PictureEngine.h"
 
 #include <QFileInfo>
 #include <QThreadPool>
@@ -119,7 +119,7 @@ void runJobs(const std::vector<Job>& jobs, const ConverterOptions& options, cons
     std::exception_ptr fontsFailed;
     if (options.needsFonts()) {
         try {
-            registerBundledFonts();
+            pictureEngine().registerBundledFonts();
         } catch (...) {
             fontsFailed = std::current_exception(); // the workers meet it too, photo by photo
         }

@@ -2,31 +2,34 @@
 
 #include "ArtGrid.h"
 #include "ConverterOptions.h"
+#include "DecodeLimits.h"
+#include "PictureEngine.h"
 
-#include <QByteArray>
+#include <QSize>
+#include <QString>
 
 namespace quill {
 
-// One photo's results, each encoded as its file holds it; empty when not asked for.
-struct ConvertedPhoto {
-    QByteArray jpeg;
-    QByteArray png;
-    QByteArray text; // the text rows, one byte per character, CR LF after each
-    QByteArray html;
-    QByteArray ansi;
-    QByteArray svg;
-    QByteArray pdf;
+// How a photo is decoded for the options: by default a JPEG at the smallest DCT scale that covers
+// twice the target (the grid's one area-averaging step does the rest); with --exact in full.
+LoadOptions loadOptionsFor(const ConverterOptions& options);
 
-    const QByteArray& output(OutputKind kind) const;
-};
+// The upright size of the JPEG `photo` in full, from its header, when `decoded` is smaller (it was
+// delivered at a reduced DCT scale); otherwise an empty size: the decoded picture is the photo.
+QSize fullSizeOf(const QString& photo, QSize decoded);
 
-// The grid of cells of one photo as the options make it (measured when options.needsFonts()).
-// Throws quill::Error with the loader's message when the photo cannot be read, and when the
-// photo leaves nothing to draw.
-ArtGrid convertToGrid(const QString& photo, const ConverterOptions& options);
+// The grid of a decoded photo as the options make it (for the text model `photo` is already lit
+// by options.light). `request` carries the size limit, the cell size and the full size. Throws
+// quill::Error when the photo leaves nothing to draw.
+ArtGrid gridForOptions(const QString& photoName, PixelView photo, const ConverterOptions& options,
+                       const GridRequest& request);
 
-// Converts one photo into the outputs the options ask for, all from one grid. Throws as
-// convertToGrid does.
+// True when converting `photo` needs nothing but the engine's core: the text model's text rows of
+// a JPEG. Everything else goes to the picture engine.
+bool convertsWithoutDrawing(const QString& photo, const ConverterOptions& options);
+
+// Converts one photo into the outputs the options ask for, all from one grid. Throws quill::Error
+// with the loader's message when the photo cannot be read, and when it leaves nothing to draw.
 ConvertedPhoto convertPhoto(const QString& photo, const ConverterOptions& options);
 
 } // namespace quill

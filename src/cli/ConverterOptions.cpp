@@ -1,6 +1,6 @@
 #include "ConverterOptions.h"
 
-#include "ArtLayers.h"
+#include "PrintOptions.h"
 #include "TextPreparation.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ArtGrid.h"
-#include "PdfExport.h"
+#include "PrintOptions.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,6 +1,6 @@
 #include "PhotoList.h"
 
-#include "PictureLoader.h"
+#include "PhotoFormats.h"
 
 #include <QDir>
 #include <QFileInfo>

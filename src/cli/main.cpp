@@ -1,16 +1,15 @@
 // quillmark-convert: the headless converter.
 #include "Batch.h"
+#include "Conversion.h"
 #include "ConverterOptions.h"
 #include "DecoderMessages.h"
 #include "Error.h"
-#include "Fonts.h"
 #include "PhotoList.h"
-#include "PictureLoader.h"
+#include "PictureEngine.h"
 #include "Progress.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QGuiApplication>
 #include <QThread>
 #include <cstdio>
 #include <cstdlib>
@@ -56,14 +55,22 @@ int usageError(const QString& message)
     return kExitUsage;
 }
 
-std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv, bool needsFonts)
+// True when some photo needs the picture engine (see convertsWithoutDrawing).
+bool needsPictureEngine(const QStringList& photos, const quill::ConverterOptions& options)
 {
-    if (!needsFonts)
-        return std::make_unique<QCoreApplication>(argc, argv);
-    // Drawing needs fonts, hence a GUI application; it must also run without a display.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    return std::make_unique<QGuiApplication>(argc, argv);
+    for (const QString& photo : photos)
+        if (!quill::convertsWithoutDrawing(photo, options))
+            return true;
+    return false;
+}
+
+// Drawing needs fonts, hence a GUI application, which only the picture engine can make.
+std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv, quill::PictureEngine* engine,
+                                                  bool needsFonts)
+{
+    if (engine != nullptr && needsFonts)
+        return engine->makeGuiApplication(argc, argv);
+    return std::make_unique<QCoreApplication>(argc, argv);
 }
 
 // The named files of a one-photo conversion, in the order they are written.
@@ -167,13 +174,16 @@ int main(int argc, char** argv)
     for (const QString& warning : quill::textWarnings(options))
         printError(QStringLiteral("warning: ") + warning);
 
-    const auto application = makeApplication(argc, argv, options.needsFonts());
     try {
-        // Loading is set up once, here, before any worker loads; a batch registers the fonts while
-        // its workers start.
-        quill::prepareLoading();
-        if (options.needsFonts() && !options.isBatch())
-            quill::registerBundledFonts();
+        // The picture engine is loaded and loading set up once, here, before any worker starts; a
+        // batch registers the fonts while its workers start.
+        quill::PictureEngine* engine = needsPictureEngine(list.photos, options) ? &quill::pictureEngine() : nullptr;
+        const auto application = makeApplication(argc, argv, engine, options.needsFonts());
+        if (engine != nullptr) {
+            engine->prepareLoading();
+            if (options.needsFonts() && !options.isBatch())
+                engine->registerBundledFonts();
+        }
         return options.isBatch() ? convertBatch(list.photos, options) : convertOne(list.photos.first(), options);
     } catch (const quill::Error& error) {
         printError(error.message());

@@ -5,17 +5,10 @@
 #include "JpegDecoder.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 
 namespace quill {
-
-bool hasJpegExtension(const QString& path)
-{
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    return suffix == u"jpg" || suffix == u"jpeg";
-}
 
 PixelImage loadJpegFile(const QString& path, const LoadOptions& options)
 {

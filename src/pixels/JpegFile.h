@@ -1,15 +1,13 @@
 #pragma once
 
 #include "DecodeLimits.h"
+#include "PhotoFormats.h"
 #include "Pixels.h"
 
 #include <QSize>
 #include <QString>
 
 namespace quill {
-
-// True when the extension (any letter case) names a JPEG: .jpg or .jpeg.
-bool hasJpegExtension(const QString& path);
 
 // The JPEG file at `path` decoded as the picture loader decodes every JPEG (see decodeJpeg), its
 // longer side at most options.largestSide. Throws quill::Error: the file-open error when the file

@@ -1,15 +1,13 @@
 #pragma once
 
 #include "ArtGrid.h"
+#include "PrintOptions.h"
 
 #include <QFont>
 #include <QImage>
 #include <QPointF>
 
 namespace quill {
-
-// The largest --scale: the text model's 333-wide picture is then about 16,000 pixels wide.
-inline constexpr int kLargestScale = 8;
 
 // The drawing font at `scale` times its pixel size (8 × scale).
 QFont scaledDrawingFont(int scale);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ArtGrid.h"
+#include "PrintOptions.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -9,10 +10,6 @@
 #include <QString>
 
 namespace quill {
-
-// The PDF's page: the art's own size, or a paper size with the art fitted inside margins and
-// centred, the paper turned to the art's orientation.
-enum class Paper { Art, A4, A3, Letter };
 
 // Margins around the art on a paper size: 10 mm.
 inline constexpr double kPaperMarginPoints = 10.0 / 25.4 * 72.0;

@@ -114,12 +114,6 @@ void prepareLoading()
     });
 }
 
-bool hasDecoderFor(const QString& path)
-{
-    const QString suffix = suffixOf(path);
-    return hasJpegExtension(path) || qtFormatFor(suffix) != nullptr || suffix == u"wmp";
-}
-
 QImage loadPicture(const QString& path, const LoadOptions& options)
 {
     prepareLoading();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DecodeLimits.h"
+#include "PhotoFormats.h"
 
 #include <QImage>
 #include <QString>
@@ -12,10 +13,6 @@ namespace quill {
 // that load on several threads call it before starting them, so that no thread changes the
 // setting while another decodes; loadPicture calls it too, which then changes nothing.
 void prepareLoading();
-
-// True when the file name's extension (any letter case) has a decoder:
-// .bmp .jpg .jpeg .png .gif .tif .tiff .ico .wmp.
-bool hasDecoderFor(const QString& path);
 
 // Decodes the file chosen by its extension alone into 32-bit premultiplied ARGB, upright
 // (the orientation tag applied). Throws quill::Error: the file-open error when the file cannot

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+namespace quill {
+
+// True when the file name's extension (any letter case) has a decoder:
+// .bmp .jpg .jpeg .png .gif .tif .tiff .ico .wmp.
+bool hasDecoderFor(const QString& path);
+
+// True when the extension (any letter case) names a JPEG: .jpg or .jpeg.
+bool hasJpegExtension(const QString& path);
+
+} // namespace quill
