@@ -1,6 +1,7 @@
 # Installs the build into a fresh prefix and checks that a Linux desktop finds the program there:
-# both programs, the menu entry that opens photos with the program, and its icon.
-# cmake -DBUILD_DIR=<build> -DPREFIX=<folder> [-DVALIDATE=<desktop-file-validate>] -P check-install.cmake
+# both programs, the menu entry that opens photos with the program, and its icon; and that the
+# installed converter finds its drawing module: it draws PHOTO (a PNG).
+# cmake -DBUILD_DIR=<build> -DPREFIX=<folder> -DPHOTO=<png> [-DVALIDATE=<desktop-file-validate>] -P check-install.cmake
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
                 RESULT_VARIABLE result OUTPUT_QUIET ERROR_VARIABLE errors)
@@ -29,5 +30,10 @@ if(VALIDATE)
   if(NOT result EQUAL 0 OR NOT output STREQUAL "")
     message(FATAL_ERROR "desktop-file-validate: ${output}")
   endif()
+endif()
+execute_process(COMMAND "${PREFIX}/bin/quillmark-convert" -o "${PREFIX}/drawn.jpg" "${PHOTO}"
+                RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+if(NOT result EQUAL 0 OR NOT EXISTS "${PREFIX}/drawn.jpg")
+  message(FATAL_ERROR "the installed converter cannot draw: ${output}")
 endif()
 file(REMOVE_RECURSE "${PREFIX}")

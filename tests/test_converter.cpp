@@ -27,14 +27,14 @@ QProcessEnvironment environmentWithout(const QStringList& names)
     return environment;
 }
 
-// Runs the converter in `folder`. No display and no platform chosen: it must manage by itself.
-Run convert(const QString& folder, const QStringList& arguments,
-            const QProcessEnvironment& environment = environmentWithout({"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}))
+// Runs `program` in `folder`. No display and no platform chosen: it must manage by itself.
+Run runProgram(const QString& program, const QString& folder, const QStringList& arguments,
+               const QProcessEnvironment& environment = environmentWithout({"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}))
 {
     QProcess process;
     process.setWorkingDirectory(folder);
     process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(QUILLMARK_CONVERTER), arguments);
+    process.start(program, arguments);
     Run run;
     if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
         return run;
@@ -42,6 +42,13 @@ Run convert(const QString& folder, const QStringList& arguments,
     run.out = process.readAllStandardOutput();
     run.err = process.readAllStandardError();
     return run;
+}
+
+// Runs the converter in `folder`, as runProgram does.
+Run convert(const QString& folder, const QStringList& arguments,
+            const QProcessEnvironment& environment = environmentWithout({"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}))
+{
+    return runProgram(QStringLiteral(QUILLMARK_CONVERTER), folder, arguments, environment);
 }
 
 QByteArray readAll(const QString& path)
@@ -496,6 +503,29 @@ private slots:
         const Run run = convert(dir_.path(), {"--width", "40", "-o", "wide-art.png", "wide.png"});
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(decoded(readAll(path("wide-art.png")), "png").size(), QSize(40 * 6, 20 * 7));
+    }
+
+    // Text rows of a JPEG need nothing but the program itself; drawing needs its drawing module,
+    // and without it the program says so and fails that photo.
+    void theProgramAloneWritesTextAndSaysWhyItCannotDraw()
+    {
+        QVERIFY(QDir(dir_.path()).mkdir("alone"));
+        const QString alone = path("alone/quillmark-convert");
+        QVERIFY(QFile::copy(QStringLiteral(QUILLMARK_CONVERTER), alone));
+        savePhoto(greyPhoto(40, 30), path("photo.jpg"));
+
+        const Run text = runProgram(alone, dir_.path(), {"--txt", "-", "photo.jpg"});
+        QCOMPARE(text.exitCode, 0);
+        QCOMPARE(text.err, QByteArray());
+        QCOMPARE(text.out.count("\r\n"), 30);
+        QCOMPARE(text.out, convert(dir_.path(), {"--txt", "-", "photo.jpg"}).out);
+
+        for (const QStringList& drawing : {QStringList{"-o", "art.png", "photo.jpg"}, QStringList{"--txt", "-", "grey.png"}}) {
+            const Run run = runProgram(alone, dir_.path(), drawing);
+            QCOMPARE(run.exitCode, 1);
+            QVERIFY2(run.err.startsWith("quillmark-convert: cannot find the drawing module ("), run.err.constData());
+        }
+        QVERIFY(!QFile::exists(path("art.png")));
     }
 
     void folderWithABadPhoto()

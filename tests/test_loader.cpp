@@ -1,5 +1,7 @@
 #include "Error.h"
 #include "JpegDecoder.h"
+#include "JpegFile.h"
+#include "LightRows.h"
 #include "PictureLoader.h"
 #include "SampleFiles.h"
 #include "SizeClaims.h"
@@ -15,6 +17,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include <grp.h>
 #include <sys/resource.h>
@@ -795,6 +798,77 @@ private slots:
         const QImage reference = libjpegAtScale(jpeg, n);
         QCOMPARE(picture.size(), reference.size());
         QCOMPARE(differingPixels(picture, reference), 0);
+    }
+
+    // The text's work picture made while decoding, row by row, is the one made from the whole
+    // decoded picture: loaded, lit, then reduced. Both ways of sampling, progressive, grey and CMYK
+    // files, a photo decoded in full (--exact), strips, a photo that fits, and turned photos (which
+    // are decoded whole and turned first).
+    void litReducedJpegIsLoadLightReduce_data()
+    {
+        QTest::addColumn<QByteArray>("jpeg");
+        QTest::addColumn<int>("target"); // of the decode; 0 decodes in full
+        QTest::addColumn<int>("limit");
+        const auto of = [](QSize size, samples::JpegSettings settings = {}) {
+            return samples::jpeg(detailedPhoto(size), settings);
+        };
+        samples::JpegSettings h2v1;
+        h2v1.lumaV = 1;
+        samples::JpegSettings plain;
+        plain.lumaH = plain.lumaV = 1;
+        samples::JpegSettings progressive;
+        progressive.progressive = true;
+        samples::JpegSettings grey;
+        grey.grey = true;
+        QByteArray inks(900 * 700 * 4, Qt::Uninitialized);
+        for (qsizetype i = 0; i < inks.size(); ++i)
+            inks[i] = char((i * 37 + i / 2700 * 11) & 0xff);
+        QTest::newRow("reduced decode, 2 x 2") << of({1800, 1200}) << 666 << 333;
+        QTest::newRow("reduced decode, 2 x 1") << of({1501, 999}, h2v1) << 666 << 333;
+        // Decoded at 6/8 as 750 x 455, which alone would be planned 333 x 203; in full 333 x 201.
+        QTest::newRow("reduced decode, planned in full") << of({1000, 606}) << 666 << 333;
+        QTest::newRow("reduced decode, portrait 1 x 1") << of({700, 1900}, plain) << 666 << 333;
+        QTest::newRow("progressive") << of({1400, 1000}, progressive) << 666 << 333;
+        QTest::newRow("grey") << of({1000, 1000}, grey) << 666 << 333;
+        QTest::newRow("CMYK") << samples::cmykJpeg(900, 700, inks) << 666 << 333;
+        QTest::newRow("in full") << of({1411, 1003}) << 0 << 333;
+        QTest::newRow("another width") << of({1200, 800}) << 200 << 100;
+        QTest::newRow("strip, rows grow") << of({3000, 40}) << 666 << 333;
+        QTest::newRow("fits") << of({300, 200}) << 666 << 333;
+        QTest::newRow("turned 90") << samples::withExifOrientation(of({1200, 700}), 6) << 666 << 333;
+        QTest::newRow("turned 180") << samples::withExifOrientation(of({1200, 700}), 3) << 666 << 333;
+    }
+
+    void litReducedJpegIsLoadLightReduce()
+    {
+        QFETCH(QByteArray, jpeg);
+        QFETCH(int, target);
+        QFETCH(int, limit);
+        const QString path = written(QStringLiteral("lit-reduced.jpg"), jpeg);
+        LoadOptions options;
+        options.reduceForTarget = target;
+        constexpr int kLight = 37;
+
+        PixelImage whole = loadJpegFile(path, options);
+        lightInPlace(whole, kLight);
+        const QSize upright = uprightJpegFileSize(path);
+        const WorkPicture expected = reduceToFit(whole.view(), limit, target > 0 && upright != whole.size() ? upright : QSize());
+        const WorkPicture work = loadLitReducedJpegFile(path, options, kLight, limit);
+
+        QCOMPARE(work.landscape, expected.landscape);
+        QCOMPARE(work.band, expected.band);
+        QCOMPARE(work.picture.size(), expected.picture.size());
+        for (int y = 0; y < work.picture.height(); ++y)
+            if (std::memcmp(work.picture.row(y), expected.picture.row(y), size_t(work.picture.width()) * 4) != 0)
+                QFAIL(qPrintable(QStringLiteral("row %1 differs").arg(y)));
+    }
+
+    void litReducedJpegFailsAsLoading()
+    {
+        const QByteArray jpeg = samples::jpeg(detailedPhoto({1200, 800}));
+        const QString path = written(QStringLiteral("cut.jpg"), jpeg.left(jpeg.size() / 2));
+        QVERIFY_THROWS_EXCEPTION(Error, loadLitReducedJpegFile(path, {}, 0));
+        QVERIFY_THROWS_EXCEPTION(Error, loadLitReducedJpegFile(dir_.filePath(QStringLiteral("missing.jpg")), {}, 0));
     }
 
     void jpegMatchesQtsReader_data()

@@ -2,7 +2,6 @@
 
 #include "Error.h"
 #include "JpegFile.h"
-#include "LightRows.h"
 #include "TextPreparation.h"
 #include "TextSampling.h"
 
@@ -12,6 +11,22 @@ namespace {
 // Twice rather than once: it halves the distance from the full decode for about a sixth more time
 // (bench/fidelity-bench.sh).
 constexpr int kReducedDecodeOversampling = 2;
+
+TextOnlyOptions textOptionsFor(const ConverterOptions& options)
+{
+    TextOnlyOptions textOptions;
+    textOptions.channel = options.channel;
+    if (!options.ramp.isEmpty())
+        textOptions.ramp = evenRamp(options.ramp);
+    return textOptions;
+}
+
+ArtGrid withCells(ArtGrid grid, const QString& photoName)
+{
+    if (!grid.hasCells())
+        throw Error(QStringLiteral("%1: the photo has nothing to draw.").arg(photoName));
+    return grid;
+}
 
 } // namespace
 
@@ -37,19 +52,10 @@ QSize fullSizeOf(const QString& photo, QSize decoded)
 ArtGrid gridForOptions(const QString& photoName, PixelView photo, const ConverterOptions& options,
                        const GridRequest& request)
 {
-    ArtGrid grid;
-    if (options.model == Model::Text) {
-        TextOnlyOptions textOptions;
-        textOptions.channel = options.channel;
-        if (!options.ramp.isEmpty())
-            textOptions.ramp = evenRamp(options.ramp);
-        grid = composeTextOnlyGrid(photo, textOptions, request);
-    } else {
-        grid = composeColourTextGrid(photo, prepareText(options.memoText()), request);
-    }
-    if (!grid.hasCells())
-        throw Error(QStringLiteral("%1: the photo has nothing to draw.").arg(photoName));
-    return grid;
+    return withCells(options.model == Model::Text
+                         ? composeTextOnlyGrid(photo, textOptionsFor(options), request)
+                         : composeColourTextGrid(photo, prepareText(options.memoText()), request),
+                     photoName);
 }
 
 bool convertsWithoutDrawing(const QString& photo, const ConverterOptions& options)
@@ -63,10 +69,8 @@ ConvertedPhoto convertPhoto(const QString& photo, const ConverterOptions& option
     if (!convertsWithoutDrawing(photo, options))
         return pictureEngine().convertPhoto(photo, options);
 
-    PixelImage picture = loadJpegFile(photo, loadOptionsFor(options));
-    const QSize fullSize = options.exact ? QSize() : fullSizeOf(photo, picture.size());
-    lightInPlace(picture, options.light);
-    const ArtGrid grid = gridForOptions(photo, picture.view(), options, {options.width, {}, fullSize});
+    const WorkPicture work = loadLitReducedJpegFile(photo, loadOptionsFor(options), options.light, options.width);
+    const ArtGrid grid = withCells(composeTextOnlyGrid(work, textOptionsFor(options)), photo);
     ConvertedPhoto converted;
     converted.text = sampleTextRows(grid.textRows(), options.textAspect);
     return converted;

@@ -1,65 +1,56 @@
 #include "AreaScaling.h"
 
+#include "AreaReducer.h"
+#include "ScaleAxis.h"
+
 #include <QSemaphore>
 #include <QThread>
 #include <QThreadPool>
 
 #include <algorithm>
-#include <array>
 #include <vector>
+
 
 namespace quill {
 namespace {
 
-constexpr int kWhole = 1 << 14; // the sum of the weights along a shrinking axis
-
-// For each target index along one axis: the first source index it reads and its weight.
-// Shrinking: `weight` is the share of the first source pixel (of kWhole), every further one
-// weighs `unit`, the last one the rest. Keeping or growing: `weight` (0..255) blends the first
-// source pixel toward the next.
-struct Axis {
-    bool shrinks = false;
-    int unit = 0;
-    std::vector<int> first;
-    std::vector<int> weight;
+// A pixel's four channels as two pairs, each pair in the 32-bit halves of a 64-bit word (blue and
+// red, green and alpha), so that one multiplication weighs two channels. A half never overflows:
+// a shrinking span sums to at most 255 x kWhole, the rows of one target pixel to 255 x 2^24.
+struct Sums {
+    quint64 blueRed = 0;
+    quint64 greenAlpha = 0;
 };
 
-Axis axisFor(int sourceLength, int targetLength)
+inline Sums spread(quint32 pixel)
 {
-    Axis axis;
-    axis.shrinks = targetLength < sourceLength;
-    axis.first.resize(size_t(targetLength));
-    axis.weight.resize(size_t(targetLength));
-    // 16.16 fixed point; a growing axis samples at the centres of the target pixels.
-    const qint64 step = (qint64(sourceLength) << 16) / targetLength;
-    qint64 position = axis.shrinks ? 0 : 0x8000LL * sourceLength / targetLength - 0x8000;
-    if (axis.shrinks)
-        axis.unit = int(((qint64(targetLength) << 14) + sourceLength - 1) / sourceLength);
-    for (int i = 0; i < targetLength; ++i, position += step) {
-        const qint64 whole = position >> 16;
-        axis.first[size_t(i)] = int(std::max<qint64>(0, whole));
-        if (axis.shrinks)
-            axis.weight[size_t(i)] = int(((0x10000 - (position & 0xffff)) * axis.unit) >> 16);
-        else
-            axis.weight[size_t(i)] = whole < 0 || whole >= sourceLength - 1 ? 0 : int((position >> 8) & 0xff);
-    }
-    return axis;
+    return {(pixel & 0xff) | quint64(pixel & 0xff0000) << 16, (pixel >> 8 & 0xff) | quint64(pixel & 0xff000000) << 8};
 }
-
-// One sum per byte of the pixel: blue, green, red, alpha.
-using Sums = std::array<quint32, 4>;
 
 inline void addWeighted(Sums& sums, quint32 pixel, quint32 weight)
 {
-    for (int c = 0; c < 4; ++c)
-        sums[size_t(c)] += ((pixel >> (8 * c)) & 0xff) * weight;
+    const Sums channels = spread(pixel);
+    sums.blueRed += channels.blueRed * weight;
+    sums.greenAlpha += channels.greenAlpha * weight;
+}
+
+// Both halves shifted right by `shift`, each on its own.
+inline quint64 halvesShifted(quint64 halves, int shift)
+{
+    const quint64 keep = ((quint64(1) << (32 - shift)) - 1) * 0x100000001u;
+    return (halves >> shift) & keep;
+}
+
+inline Sums shifted(const Sums& sums, int shift)
+{
+    return {halvesShifted(sums.blueRed, shift), halvesShifted(sums.greenAlpha, shift)};
 }
 
 // The pixels from `pixel` on, `step` apart, weighed along a shrinking axis: the first by
 // `firstWeight`, the middle ones by `unit`, the last by what is left of kWhole.
 inline Sums spanSums(const quint32* pixel, int firstWeight, int unit, qsizetype step)
 {
-    Sums sums{};
+    Sums sums;
     addWeighted(sums, *pixel, quint32(firstWeight));
     int left = kWhole - firstWeight;
     for (; left > unit; left -= unit) {
@@ -74,54 +65,31 @@ inline Sums spanSums(const quint32* pixel, int firstWeight, int unit, qsizetype 
 // Two spans blended by a growing axis' weight (0..255), still in kWhole units.
 inline Sums blended(const Sums& near, const Sums& next, int weight)
 {
-    Sums sums;
-    for (size_t c = 0; c < 4; ++c)
-        sums[c] = (near[c] * quint32(256 - weight) + next[c] * quint32(weight)) >> 8;
-    return sums;
+    const auto mix = [&](quint64 a, quint64 b) { return halvesShifted(a * quint64(256 - weight) + b * quint64(weight), 8); };
+    return {mix(near.blueRed, next.blueRed), mix(near.greenAlpha, next.greenAlpha)};
 }
 
 inline quint32 packed(const Sums& sums, int shift)
 {
-    quint32 pixel = 0;
-    for (int c = 0; c < 4; ++c)
-        pixel |= ((sums[size_t(c)] >> shift) & 0xff) << (8 * c);
-    return pixel;
+    const Sums channels = shifted(sums, shift);
+    return quint32(channels.blueRed & 0xff) | quint32(channels.greenAlpha & 0xff) << 8
+           | quint32(channels.blueRed >> 32 & 0xff) << 16 | quint32(channels.greenAlpha >> 32 & 0xff) << 24;
 }
 
 // a and b blended, channel by channel: a x (256 - weight) + b x weight, in 1/256 steps.
 inline quint32 mixed(quint32 a, quint32 b, int weight)
 {
-    quint32 pixel = 0;
-    for (int c = 0; c < 4; ++c) {
-        const quint32 channel = (((a >> (8 * c)) & 0xff) * quint32(256 - weight) + ((b >> (8 * c)) & 0xff) * quint32(weight)) >> 8;
-        pixel |= channel << (8 * c);
-    }
-    return pixel;
+    Sums sums;
+    addWeighted(sums, a, quint32(256 - weight));
+    addWeighted(sums, b, quint32(weight));
+    return packed(sums, 8);
 }
 
-quint32 targetPixel(PixelView source, const Axis& across, const Axis& down, int x, int y)
+inline quint32 targetPixel(PixelView source, const Axis& across, const Axis& down, int x, int y)
 {
     const quint32* pixel = source.row(down.first[size_t(y)]) + across.first[size_t(x)];
     const int xWeight = across.weight[size_t(x)];
     const int yWeight = down.weight[size_t(y)];
-    if (across.shrinks && down.shrinks) {
-        // Each row's span in 1/16 steps, so that the rows' sum stays within 32 bits.
-        Sums sums{};
-        const auto addRow = [&](quint32 weight) {
-            const Sums row = spanSums(pixel, xWeight, across.unit, 1);
-            for (size_t c = 0; c < 4; ++c)
-                sums[c] += (row[c] >> 4) * weight;
-        };
-        addRow(quint32(yWeight));
-        int left = kWhole - yWeight;
-        for (; left > down.unit; left -= down.unit) {
-            pixel += source.stride;
-            addRow(quint32(down.unit));
-        }
-        pixel += source.stride;
-        addRow(quint32(left));
-        return packed(sums, 24);
-    }
     if (down.shrinks) { // across keeps or grows
         Sums sums = spanSums(pixel, yWeight, down.unit, source.stride);
         if (xWeight > 0)
@@ -152,6 +120,12 @@ PixelImage areaScaled(PixelView source, int width, int height)
     const Axis down = axisFor(source.height, height);
     PixelImage target(width, height);
     const auto scaleRows = [&](int from, int to) {
+        if (across.shrinks && down.shrinks) {
+            AreaReducer reducer(source.size(), target, from, to);
+            for (int y = reducer.firstSourceRow(); y < reducer.endSourceRow(); ++y)
+                reducer.addRow(y, source.row(y));
+            return;
+        }
         for (int y = from; y < to; ++y) {
             quint32* out = target.row(y);
             for (int x = 0; x < width; ++x)

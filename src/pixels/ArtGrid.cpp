@@ -7,17 +7,16 @@
 namespace quill {
 namespace {
 
-// The one walk over the photo's pixels: reduces it, plans the grid and asks `cell` for each
-// planned pixel's character and colour, row by row from the top left.
+// The one walk over the reduced photo's pixels: plans the grid and asks `cell` for each planned
+// pixel's character and colour, row by row from the top left.
 template <typename CellRule>
-ArtGrid composeGrid(PixelView photo, const ArtModel& model, const GridRequest& request, CellRule&& cell)
+ArtGrid composeGrid(const WorkPicture& work, const ArtModel& model, CellMetrics metrics, CellRule&& cell)
 {
     ArtGrid grid;
     grid.model = model;
-    if (photo.isEmpty())
+    if (work.picture.isEmpty())
         return grid; // NoContent
-    const WorkPicture work = reduceToFit(photo, request.sizeLimit, request.fullSize);
-    grid.metrics = request.metrics;
+    grid.metrics = metrics;
     grid.plan = planGrid(work, grid.metrics);
     if (grid.plan.isEmpty()) {
         grid.outcome = RenderOutcome::EmptyPlan;
@@ -39,6 +38,11 @@ ArtGrid composeGrid(PixelView photo, const ArtModel& model, const GridRequest& r
     return grid;
 }
 
+WorkPicture reducedFor(PixelView photo, const GridRequest& request)
+{
+    return photo.isEmpty() ? WorkPicture{} : reduceToFit(photo, request.sizeLimit, request.fullSize);
+}
+
 } // namespace
 
 QByteArray ArtGrid::textRows() const
@@ -58,7 +62,7 @@ QByteArray ArtGrid::textRows() const
 ArtGrid composeColourTextGrid(PixelView photo, const QByteArray& preparedText, const GridRequest& request)
 {
     ColourTextCursor cursor(preparedText);
-    return composeGrid(photo, kColourTextModel, request, [&](quint32 pixel, bool lastInRow, char& character, quint32& colour) {
+    return composeGrid(reducedFor(photo, request), kColourTextModel, request.metrics, [&](quint32 pixel, bool lastInRow, char& character, quint32& colour) {
         character = cursor.next(lastInRow);
         colour = pixel;
     });
@@ -66,8 +70,13 @@ ArtGrid composeColourTextGrid(PixelView photo, const QByteArray& preparedText, c
 
 ArtGrid composeTextOnlyGrid(PixelView litPhoto, const TextOnlyOptions& options, const GridRequest& request)
 {
+    return composeTextOnlyGrid(reducedFor(litPhoto, request), options, request.metrics);
+}
+
+ArtGrid composeTextOnlyGrid(const WorkPicture& litWork, const TextOnlyOptions& options, CellMetrics metrics)
+{
     const quint32 ink = kTextOnlyModel.ink;
-    return composeGrid(litPhoto, kTextOnlyModel, request, [&](quint32 pixel, bool, char& character, quint32& colour) {
+    return composeGrid(litWork, kTextOnlyModel, metrics, [&](quint32 pixel, bool, char& character, quint32& colour) {
         character = options.ramp[channelValue(pixel, options.channel)];
         colour = ink;
     });

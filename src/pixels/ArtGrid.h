@@ -89,5 +89,7 @@ ArtGrid composeColourTextGrid(PixelView photo, const QByteArray& preparedText, c
 
 // The text-only model: every cell holds the ramp character of one channel of its pixel, in black.
 ArtGrid composeTextOnlyGrid(PixelView litPhoto, const TextOnlyOptions& options = {}, const GridRequest& request = {});
+// The same from a photo already lit and reduced (see reduceToFit).
+ArtGrid composeTextOnlyGrid(const WorkPicture& litWork, const TextOnlyOptions& options, CellMetrics metrics = {});
 
 } // namespace quill

@@ -21,33 +21,48 @@ int shortSideWithLimitParity(double exactLength, int limit)
 
 } // namespace
 
-WorkPicture reduceToFit(PixelView photo, int limit, QSize fullSize)
+Reduction planReduction(QSize size, int limit)
+{
+    Reduction reduction;
+    const int width = size.width();
+    const int height = size.height();
+    reduction.landscape = height <= width;
+    reduction.reduces = width > limit || height > limit;
+    if (!reduction.reduces)
+        return reduction;
+    const double scale = double(limit) / std::max(width, height);
+    reduction.scaled = reduction.landscape ? QSize(limit, shortSideWithLimitParity(height * scale, limit))
+                                           : QSize(shortSideWithLimitParity(width * scale, limit), limit);
+    reduction.band = reduction.landscape ? (limit - reduction.scaled.height()) / 2 : (limit - reduction.scaled.width()) / 2;
+    return reduction;
+}
+
+WorkPicture placeReduced(const PixelImage& scaled, const Reduction& reduction, int limit)
 {
     WorkPicture work;
-    const QSize planned = fullSize.isEmpty() ? photo.size() : fullSize;
-    const int width = planned.width();
-    const int height = planned.height();
-    work.landscape = height <= width;
-    if (width <= limit && height <= limit) {
+    work.landscape = reduction.landscape;
+    work.band = reduction.band;
+    const int left = work.landscape ? 0 : work.band;
+    const int top = work.landscape ? work.band : 0;
+    work.picture = PixelImage(limit, limit);
+    work.picture.fill(0); // transparent
+    for (int y = 0; y < scaled.height(); ++y)
+        std::memcpy(work.picture.row(top + y) + left, scaled.row(y), size_t(scaled.width()) * sizeof(quint32));
+    return work;
+}
+
+WorkPicture reduceToFit(PixelView photo, int limit, QSize fullSize)
+{
+    const Reduction reduction = planReduction(fullSize.isEmpty() ? photo.size() : fullSize, limit);
+    if (!reduction.reduces) {
+        WorkPicture work;
+        work.landscape = reduction.landscape;
         work.picture = PixelImage(photo.width, photo.height);
         for (int y = 0; y < photo.height; ++y)
             std::memcpy(work.picture.row(y), photo.row(y), size_t(photo.width) * sizeof(quint32));
         return work;
     }
-
-    const double scale = double(limit) / std::max(width, height);
-    const int scaledWidth = work.landscape ? limit : shortSideWithLimitParity(width * scale, limit);
-    const int scaledHeight = work.landscape ? shortSideWithLimitParity(height * scale, limit) : limit;
-    const PixelImage scaled = areaScaled(photo, scaledWidth, scaledHeight);
-
-    work.band = work.landscape ? (limit - scaledHeight) / 2 : (limit - scaledWidth) / 2;
-    const int left = work.landscape ? 0 : work.band;
-    const int top = work.landscape ? work.band : 0;
-    work.picture = PixelImage(limit, limit);
-    work.picture.fill(0); // transparent
-    for (int y = 0; y < scaledHeight; ++y)
-        std::memcpy(work.picture.row(top + y) + left, scaled.row(y), size_t(scaledWidth) * sizeof(quint32));
-    return work;
+    return placeReduced(areaScaled(photo, reduction.scaled.width(), reduction.scaled.height()), reduction, limit);
 }
 
 GridPlan planGrid(const WorkPicture& work, CellMetrics metrics)

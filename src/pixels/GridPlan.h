@@ -16,6 +16,20 @@ struct WorkPicture {
     int band = 0;        // transparent rows (landscape) or columns (portrait) added on each side
 };
 
+// How reduceToFit reduces a photo of `size`: whether it is reduced at all, the size it is scaled
+// to, and the transparent bands that centre it in the limit x limit work picture.
+struct Reduction {
+    bool reduces = false;
+    bool landscape = true;
+    QSize scaled;
+    int band = 0;
+};
+Reduction planReduction(QSize size, int limit = kSizeLimit);
+
+// The work picture of a reduction: `scaled` (of reduction.scaled size) centred between the bands
+// of a transparent limit x limit picture.
+WorkPicture placeReduced(const PixelImage& scaled, const Reduction& reduction, int limit = kSizeLimit);
+
 // Reduces a picture whose width or height exceeds `limit` onto a transparent limit x limit
 // picture, scaled by area averaging so that its longer side is `limit`, centred with equal bands
 // on both sides. A picture that fits is only copied.

@@ -123,6 +123,9 @@ void noteScan(j_common_ptr common)
         stop(common);
 }
 
+// The most rows libjpeg is asked for at once.
+constexpr int kMostRowsAtOnce = RowSink::kMostRowsAtOnce;
+
 // Everything libjpeg works with for one file. It lives on the heap, so that what libjpeg's
 // functions change before a longjmp is what the code after it sees.
 struct Session {
@@ -237,13 +240,13 @@ void cmykRowToRgb(const JSAMPLE* in, quint32* out, int width)
     }
 }
 
-// Decodes the rows into `picture`, made here at libjpeg's output size.
-bool decodeRows(Session& session, int scale, PixelImage& picture)
+// Sets what libjpeg delivers: the DCT scale, Qt's reader's settings, ARGB32 (or CMYK to turn into
+// it). False when libjpeg rejects them.
+bool prepareOutput(Session& session, int scale)
 {
     jpeg_decompress_struct& info = session.info;
     if (setjmp(session.errors.jump) != 0)
         return false;
-
     info.scale_num = unsigned(scale);
     info.scale_denom = 8;
     info.dct_method = JDCT_ISLOW; // as Qt's reader: existing pictures keep their pixels
@@ -251,12 +254,17 @@ bool decodeRows(Session& session, int scale, PixelImage& picture)
     const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
     info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRA; // BGRA in memory is ARGB32 here
     jpeg_calc_output_dimensions(&info);
-    try {
-        picture = PixelImage(int(info.output_width), int(info.output_height));
-    } catch (const std::bad_alloc&) {
-        return false; // within the budget, yet more than this machine has: the file fails to load
-    }
+    return true;
+}
 
+// Decodes every row into `sink`, top to bottom.
+bool decodeRows(Session& session, RowSink& sink)
+{
+    jpeg_decompress_struct& info = session.info;
+    if (setjmp(session.errors.jump) != 0)
+        return false;
+
+    const bool cmyk = info.out_color_space == JCS_CMYK;
     JSAMPARRAY cmykRow = cmyk ? (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
                                                         info.output_width * 4, 1)
                               : nullptr;
@@ -268,13 +276,16 @@ bool decodeRows(Session& session, int scale, PixelImage& picture)
         const int y = int(info.output_scanline);
         if (cmyk) {
             jpeg_read_scanlines(&info, cmykRow, 1);
-            cmykRowToRgb(cmykRow[0], picture.row(y), picture.width());
+            cmykRowToRgb(cmykRow[0], sink.rowFor(y), int(info.output_width));
+            sink.rowDone(y);
         } else {
-            JSAMPROW rows[16];
-            const int count = std::min<int>(16, int(info.output_height) - y);
+            JSAMPROW rows[kMostRowsAtOnce];
+            const int count = std::min<int>(kMostRowsAtOnce, int(info.output_height) - y);
             for (int i = 0; i < count; ++i)
-                rows[i] = reinterpret_cast<JSAMPROW>(picture.row(y + i));
-            jpeg_read_scanlines(&info, rows, JDIMENSION(count));
+                rows[i] = reinterpret_cast<JSAMPROW>(sink.rowFor(y + i));
+            const int read = int(jpeg_read_scanlines(&info, rows, JDIMENSION(count)));
+            for (int i = 0; i < read; ++i)
+                sink.rowDone(y + i);
         }
     }
     // Judged before finishing: libjpeg frees the coefficient bookkeeping there.
@@ -294,25 +305,52 @@ QByteArray firstApp1(const jpeg_decompress_struct& info)
 
 } // namespace
 
-PixelImage decodeJpeg(QIODevice& file, const LoadOptions& options)
+struct JpegReader::Session : quill::Session {};
+
+JpegReader::JpegReader(QIODevice& file, const LoadOptions& options) : session_(std::make_unique<Session>())
 {
-    const auto session = std::make_unique<Session>();
-    if (!readHeader(*session, file, options.byteBudget))
-        return {};
-    const jpeg_decompress_struct& info = session->info;
+    if (!readHeader(*session_, file, options.byteBudget))
+        return;
+    const jpeg_decompress_struct& info = session_->info;
     const int width = int(info.image_width);
     const int height = int(info.image_height);
     if (width <= 0 || height <= 0 || qint64(width) * height / kMostPixelsPerByte > file.size())
-        return {};
+        return;
     const int scale = chooseScale(width, height, options);
-    if (scale < 1)
-        return {};
-    const int orientation = exifOrientation(firstApp1(info));
+    if (scale < 1 || !prepareOutput(*session_, scale))
+        return;
+    storedSize_ = QSize(width, height);
+    decodedSize_ = QSize(int(info.output_width), int(info.output_height));
+    orientation_ = exifOrientation(firstApp1(info));
+}
 
-    PixelImage picture;
-    if (!decodeRows(*session, scale, picture))
+JpegReader::~JpegReader() = default;
+
+bool JpegReader::decode(RowSink& sink)
+{
+    return isValid() && decodeRows(*session_, sink);
+}
+
+PixelImage decodeJpeg(QIODevice& file, const LoadOptions& options)
+{
+    JpegReader reader(file, options);
+    if (!reader.isValid())
         return {};
-    return oriented(std::move(picture), orientation);
+    PixelImage picture;
+    try {
+        picture = PixelImage(reader.decodedSize().width(), reader.decodedSize().height());
+    } catch (const std::bad_alloc&) {
+        return {}; // within the budget, yet more than this machine has: the file fails to load
+    }
+    struct IntoPicture : RowSink {
+        PixelImage& picture;
+        explicit IntoPicture(PixelImage& into) : picture(into) {}
+        quint32* rowFor(int y) override { return picture.row(y); }
+        void rowDone(int) override {}
+    } sink(picture);
+    if (!reader.decode(sink))
+        return {};
+    return oriented(std::move(picture), reader.orientation());
 }
 
 QSize uprightJpegSize(QIODevice& file)

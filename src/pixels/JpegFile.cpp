@@ -1,12 +1,15 @@
 #include "JpegFile.h"
 
+#include "AreaReducer.h"
 #include "AreaScaling.h"
 #include "Error.h"
 #include "JpegDecoder.h"
+#include "LightRows.h"
 
 #include <QFile>
 
 #include <algorithm>
+#include <vector>
 
 namespace quill {
 
@@ -24,6 +27,63 @@ PixelImage loadJpegFile(const QString& path, const LoadOptions& options)
         picture = areaScaled(picture.view(), size.width(), size.height());
     }
     return picture;
+}
+
+namespace {
+
+// Lights each decoded row and hands it to the reducer; keeps only the rows libjpeg is working on.
+class LitReducedRows : public RowSink {
+public:
+    LitReducedRows(int width, int light, AreaReducer& reducer)
+        : width_(width), light_(light), reducer_(reducer), rows_(size_t(width) * kMostRowsAtOnce)
+    {
+    }
+    quint32* rowFor(int y) override { return rows_.data() + size_t(y % kMostRowsAtOnce) * size_t(width_); }
+    void rowDone(int y) override
+    {
+        quint32* row = rowFor(y);
+        lightRow(row, row, width_, light_);
+        reducer_.addRow(y, row);
+    }
+
+private:
+    int width_;
+    int light_;
+    AreaReducer& reducer_;
+    std::vector<quint32> rows_;
+};
+
+} // namespace
+
+WorkPicture loadLitReducedJpegFile(const QString& path, const LoadOptions& options, int light, int limit)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw errors::cannotOpenFile(path, file.errorString());
+    JpegReader reader(file, options);
+    if (!reader.isValid())
+        throw errors::loadingBitmapFailed(path);
+    // A reduced decode is planned as the photo in full (see reduceToFit); a full one on itself.
+    const bool plannedInFull = options.reduceForTarget > 0;
+    const QSize decoded = reader.decodedSize();
+    const Reduction reduction = planReduction(plannedInFull ? reader.storedSize() : decoded, limit);
+    const bool streams = reader.orientation() <= 1 && std::max(decoded.width(), decoded.height()) <= options.largestSide
+                         && reduction.reduces && reduction.scaled.width() < decoded.width()
+                         && reduction.scaled.height() < decoded.height();
+    if (!streams) {
+        file.close();
+        PixelImage picture = loadJpegFile(path, options);
+        lightInPlace(picture, light);
+        const QSize upright = reader.orientation() >= 5 ? reader.storedSize().transposed() : reader.storedSize();
+        return reduceToFit(picture.view(), limit, plannedInFull && upright != picture.size() ? upright : QSize());
+    }
+
+    PixelImage scaled(reduction.scaled.width(), reduction.scaled.height());
+    AreaReducer reducer(decoded, scaled);
+    LitReducedRows rows(decoded.width(), light, reducer);
+    if (!reader.decode(rows))
+        throw errors::loadingBitmapFailed(path);
+    return placeReduced(scaled, reduction, limit);
 }
 
 QSize uprightJpegFileSize(const QString& path)

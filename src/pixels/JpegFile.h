@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DecodeLimits.h"
+#include "GridPlan.h"
 #include "PhotoFormats.h"
 #include "Pixels.h"
 
@@ -13,6 +14,13 @@ namespace quill {
 // longer side at most options.largestSide. Throws quill::Error: the file-open error when the file
 // cannot be opened, "Loading bitmap failed (path)." when it does not decode.
 PixelImage loadJpegFile(const QString& path, const LoadOptions& options = {});
+
+// The JPEG at `path` lit by `light` (see lightRow) and reduced as reduceToFit reduces it (a
+// reduced decode planned on the photo's full size): the work picture of its text. Decoded as loadJpegFile decodes it, and
+// the same to the bit as loading, lighting and reducing it, but each row is lit and reduced as it
+// is decoded, so that the decoded picture is never held whole (unless it must be turned upright,
+// scaled to options.largestSide first, or is not reduced). Throws as loadJpegFile does.
+WorkPicture loadLitReducedJpegFile(const QString& path, const LoadOptions& options, int light, int limit = kSizeLimit);
 
 // The size of the JPEG at `path` decoded in full and upright, from its header alone; an empty
 // size when the file cannot be opened or its header is rejected.
