@@ -851,7 +851,9 @@ private slots:
 
         PixelImage whole = loadJpegFile(path, options);
         lightInPlace(whole, kLight);
-        const QSize upright = uprightJpegFileSize(path);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QSize upright = uprightJpegSize(file);
         const WorkPicture expected = reduceToFit(whole.view(), limit, target > 0 && upright != whole.size() ? upright : QSize());
         const WorkPicture work = loadLitReducedJpegFile(path, options, kLight, limit);
 

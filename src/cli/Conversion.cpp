@@ -38,17 +38,6 @@ LoadOptions loadOptionsFor(const ConverterOptions& options)
     return load;
 }
 
-QSize fullSizeOf(const QString& photo, QSize decoded)
-{
-    if (!hasJpegExtension(photo))
-        return {};
-    const QSize size = uprightJpegFileSize(photo);
-    // A DCT scale only ever makes the picture smaller; anything else is no reduced decode.
-    if (size.width() < decoded.width() || size.height() < decoded.height() || size == decoded)
-        return {};
-    return size;
-}
-
 ArtGrid gridForOptions(const QString& photoName, PixelView photo, const ConverterOptions& options,
                        const GridRequest& request)
 {
@@ -56,6 +45,22 @@ ArtGrid gridForOptions(const QString& photoName, PixelView photo, const Converte
                          ? composeTextOnlyGrid(photo, textOptionsFor(options), request)
                          : composeColourTextGrid(photo, prepareText(options.memoText()), request),
                      photoName);
+}
+
+ArtGrid gridForOptions(const QString& photoName, const WorkPicture& work, const ConverterOptions& options,
+                       CellMetrics metrics)
+{
+    return withCells(options.model == Model::Text
+                         ? composeTextOnlyGrid(work, textOptionsFor(options), metrics)
+                         : composeColourTextGrid(work, prepareText(options.memoText()), metrics),
+                     photoName);
+}
+
+WorkPicture workPictureOfJpeg(const QString& photo, const ConverterOptions& options)
+{
+    // The colour model adds no light; light 0 leaves a JPEG's opaque pixels as they are.
+    const int light = options.model == Model::Text ? options.light : 0;
+    return loadLitReducedJpegFile(photo, loadOptionsFor(options), light, options.width);
 }
 
 bool convertsWithoutDrawing(const QString& photo, const ConverterOptions& options)
@@ -69,8 +74,7 @@ ConvertedPhoto convertPhoto(const QString& photo, const ConverterOptions& option
     if (!convertsWithoutDrawing(photo, options))
         return pictureEngine().convertPhoto(photo, options);
 
-    const WorkPicture work = loadLitReducedJpegFile(photo, loadOptionsFor(options), options.light, options.width);
-    const ArtGrid grid = withCells(composeTextOnlyGrid(work, textOptionsFor(options)), photo);
+    const ArtGrid grid = gridForOptions(photo, workPictureOfJpeg(photo, options), options);
     ConvertedPhoto converted;
     converted.text = sampleTextRows(grid.textRows(), options.textAspect);
     return converted;

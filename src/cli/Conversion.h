@@ -5,7 +5,6 @@
 #include "DecodeLimits.h"
 #include "PictureEngine.h"
 
-#include <QSize>
 #include <QString>
 
 namespace quill {
@@ -14,15 +13,19 @@ namespace quill {
 // twice the target (the grid's one area-averaging step does the rest); with --exact in full.
 LoadOptions loadOptionsFor(const ConverterOptions& options);
 
-// The upright size of the JPEG `photo` in full, from its header, when `decoded` is smaller (it was
-// delivered at a reduced DCT scale); otherwise an empty size: the decoded picture is the photo.
-QSize fullSizeOf(const QString& photo, QSize decoded);
-
 // The grid of a decoded photo as the options make it (for the text model `photo` is already lit
 // by options.light). `request` carries the size limit, the cell size and the full size. Throws
 // quill::Error when the photo leaves nothing to draw.
 ArtGrid gridForOptions(const QString& photoName, PixelView photo, const ConverterOptions& options,
                        const GridRequest& request);
+
+// The same from a JPEG's work picture (see workPictureOfJpeg).
+ArtGrid gridForOptions(const QString& photoName, const WorkPicture& work, const ConverterOptions& options,
+                       CellMetrics metrics = {});
+
+// The JPEG `photo` decoded, lit (text model) and reduced for the options, row by row as libjpeg
+// decodes it (see loadLitReducedJpegFile). Throws quill::Error with the loader's message.
+WorkPicture workPictureOfJpeg(const QString& photo, const ConverterOptions& options);
 
 // True when converting `photo` needs nothing but the engine's core: the text model's text rows of
 // a JPEG. Everything else goes to the picture engine.

@@ -6,7 +6,6 @@
 #include "GridDrawing.h"
 #include "LightPass.h"
 #include "PdfExport.h"
-#include "PhotoGrid.h"
 #include "PictureCodec.h"
 #include "PictureLoader.h"
 #include "PixelBridge.h"
@@ -68,15 +67,17 @@ public:
 
 ArtGrid convertToGrid(const QString& photo, const ConverterOptions& options)
 {
+    const ArtModel& model = options.model == Model::Text ? kTextOnlyModel : kColourTextModel;
+    const CellMetrics metrics = options.needsFonts() ? measureCellMetrics(model.measuringPixelSize, model.pitchReduction)
+                                                     : CellMetrics{};
+    if (hasJpegExtension(photo))
+        return gridForOptions(photo, workPictureOfJpeg(photo, options), options, metrics);
+    // Other formats are decoded whole.
     QImage picture = loadPicture(photo, loadOptionsFor(options));
-    const QSize fullSize = options.exact ? QSize() : fullSizeOf(photo, picture.size());
     if (options.model == Model::Text)
         lightInPlace(picture, options.light);
     const QImage pixels = asPremultiplied(picture);
-    const ArtModel& model = options.model == Model::Text ? kTextOnlyModel : kColourTextModel;
-    const GridRequest request = options.needsFonts() ? measuredGridRequest(model, options.width, fullSize)
-                                                     : GridRequest{options.width, {}, fullSize};
-    return gridForOptions(photo, viewOf(pixels), options, request);
+    return gridForOptions(photo, viewOf(pixels), options, {options.width, metrics, {}});
 }
 
 PictureEngine& drawingEngine()

@@ -61,8 +61,13 @@ QByteArray ArtGrid::textRows() const
 
 ArtGrid composeColourTextGrid(PixelView photo, const QByteArray& preparedText, const GridRequest& request)
 {
+    return composeColourTextGrid(reducedFor(photo, request), preparedText, request.metrics);
+}
+
+ArtGrid composeColourTextGrid(const WorkPicture& work, const QByteArray& preparedText, CellMetrics metrics)
+{
     ColourTextCursor cursor(preparedText);
-    return composeGrid(reducedFor(photo, request), kColourTextModel, request.metrics, [&](quint32 pixel, bool lastInRow, char& character, quint32& colour) {
+    return composeGrid(work, kColourTextModel, metrics, [&](quint32 pixel, bool lastInRow, char& character, quint32& colour) {
         character = cursor.next(lastInRow);
         colour = pixel;
     });

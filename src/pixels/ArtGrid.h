@@ -86,6 +86,8 @@ struct ArtGrid {
 // The colour-text model: the prepared 8-bit text runs through the cells in reading order (see
 // ColourTextCursor), each cell in the colour of its pixel.
 ArtGrid composeColourTextGrid(PixelView photo, const QByteArray& preparedText, const GridRequest& request = {});
+// The same from a photo already reduced (see reduceToFit).
+ArtGrid composeColourTextGrid(const WorkPicture& work, const QByteArray& preparedText, CellMetrics metrics = {});
 
 // The text-only model: every cell holds the ramp character of one channel of its pixel, in black.
 ArtGrid composeTextOnlyGrid(PixelView litPhoto, const TextOnlyOptions& options = {}, const GridRequest& request = {});

@@ -86,12 +86,4 @@ WorkPicture loadLitReducedJpegFile(const QString& path, const LoadOptions& optio
     return placeReduced(scaled, reduction, limit);
 }
 
-QSize uprightJpegFileSize(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return uprightJpegSize(file);
-}
-
 } // namespace quill

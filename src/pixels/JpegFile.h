@@ -22,8 +22,4 @@ PixelImage loadJpegFile(const QString& path, const LoadOptions& options = {});
 // scaled to options.largestSide first, or is not reduced). Throws as loadJpegFile does.
 WorkPicture loadLitReducedJpegFile(const QString& path, const LoadOptions& options, int light, int limit = kSizeLimit);
 
-// The size of the JPEG at `path` decoded in full and upright, from its header alone; an empty
-// size when the file cannot be opened or its header is rejected.
-QSize uprightJpegFileSize(const QString& path);
-
 } // namespace quill
