@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstdio>
 #include <exception>
+#include <latch>
 #include <new>
 
 namespace quill {
@@ -95,6 +96,14 @@ void runJobs(const std::vector<Job>& jobs, const ConverterOptions& options, cons
     }
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return sizes[a] > sizes[b]; });
 
+    // The workers run in Qt's global thread pool, sized to them: Qt then does its own picture
+    // conversions inline in each worker instead of handing them to the pool and waiting, so
+    // `workers` is the whole of the parallelism, and one worker is truly sequential.
+    const int threads = std::max(1, std::min(workers, int(jobs.size())));
+    // Each worker counts itself out as it ends, and this thread waits for the count rather than for
+    // the pool: the latch orders the workers' last steps before the return for certain, where the
+    // pool's own waiting synchronises inside Qt, out of sight of the thread sanitizer.
+    std::latch finished(threads);
     std::atomic<size_t> next{0};
     const auto work = [&] {
         for (size_t taken = next++; taken < jobs.size(); taken = next++) {
@@ -105,11 +114,8 @@ void runJobs(const std::vector<Job>& jobs, const ConverterOptions& options, cons
             else
                 progress.failed(result.error);
         }
+        finished.count_down();
     };
-    // The workers run in Qt's global thread pool, sized to them: Qt then does its own picture
-    // conversions inline in each worker instead of handing them to the pool and waiting, so
-    // `workers` is the whole of the parallelism, and one worker is truly sequential.
-    const int threads = std::max(1, std::min(workers, int(jobs.size())));
     QThreadPool* pool = QThreadPool::globalInstance();
     pool->setMaxThreadCount(threads);
     for (int i = 0; i < threads; ++i)
@@ -124,7 +130,7 @@ void runJobs(const std::vector<Job>& jobs, const ConverterOptions& options, cons
             fontsFailed = std::current_exception(); // the workers meet it too, photo by photo
         }
     }
-    pool->waitForDone();
+    finished.wait();
     if (fontsFailed)
         std::rethrow_exception(fontsFailed);
 }
