@@ -505,6 +505,17 @@ private slots:
         QCOMPARE(decoded(readAll(path("wide-art.png")), "png").size(), QSize(40 * 6, 20 * 7));
     }
 
+    // The program links Qt Core only, so that a conversion to text never loads the GUI library.
+    void theProgramDoesNotLinkTheGuiLibrary()
+    {
+        QProcess readelf;
+        readelf.start(QStringLiteral("readelf"), {"-d", QStringLiteral(QUILLMARK_CONVERTER)});
+        QVERIFY(readelf.waitForFinished(60000));
+        const QByteArray needed = readelf.readAllStandardOutput();
+        QVERIFY2(needed.contains("libQt6Core.so"), needed.constData());
+        QVERIFY2(!needed.contains("libQt6Gui.so"), needed.constData());
+    }
+
     // Text rows of a JPEG need nothing but the program itself; drawing needs its drawing module,
     // and without it the program says so and fails that photo.
     void theProgramAloneWritesTextAndSaysWhyItCannotDraw()
