@@ -6,6 +6,7 @@
 #include "GridDrawing.h"
 #include "LightPass.h"
 #include "PdfExport.h"
+#include "PhotoGrid.h"
 #include "PictureCodec.h"
 #include "PictureLoader.h"
 #include "PixelBridge.h"
@@ -68,8 +69,7 @@ public:
 ArtGrid convertToGrid(const QString& photo, const ConverterOptions& options)
 {
     const ArtModel& model = options.model == Model::Text ? kTextOnlyModel : kColourTextModel;
-    const CellMetrics metrics = options.needsFonts() ? measureCellMetrics(model.measuringPixelSize, model.pitchReduction)
-                                                     : CellMetrics{};
+    const CellMetrics metrics = options.needsFonts() ? measuredCells(model) : CellMetrics{};
     if (hasJpegExtension(photo))
         return gridForOptions(photo, workPictureOfJpeg(photo, options), options, metrics);
     // Other formats are decoded whole.
@@ -77,7 +77,7 @@ ArtGrid convertToGrid(const QString& photo, const ConverterOptions& options)
     if (options.model == Model::Text)
         lightInPlace(picture, options.light);
     const QImage pixels = asPremultiplied(picture);
-    return gridForOptions(photo, viewOf(pixels), options, {options.width, metrics, {}});
+    return gridForOptions(photo, viewOf(pixels), options, {options.width, metrics});
 }
 
 PictureEngine& drawingEngine()

@@ -40,7 +40,7 @@ ArtGrid composeGrid(const WorkPicture& work, const ArtModel& model, CellMetrics 
 
 WorkPicture reducedFor(PixelView photo, const GridRequest& request)
 {
-    return photo.isEmpty() ? WorkPicture{} : reduceToFit(photo, request.sizeLimit, request.fullSize);
+    return photo.isEmpty() ? WorkPicture{} : reduceToFit(photo, request.sizeLimit);
 }
 
 } // namespace

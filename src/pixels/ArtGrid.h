@@ -40,12 +40,9 @@ struct TextOnlyOptions {
 struct GridRequest {
     int sizeLimit = kSizeLimit; // the square the photo is reduced to fit
     // The cell size in the picture, measured in the bundled font by the drawing side
-    // (measuredGridRequest). Left 0 when only text is wanted: the canvas size then stays 0 and
-    // the grid cannot be drawn.
+    // (measuredCells). Left 0 when only text is wanted: the canvas size then stays 0 and the grid
+    // cannot be drawn.
     CellMetrics metrics;
-    // The size of the photo in full when the picture was decoded at a reduced scale; the
-    // reduction is then the same as for the full photo (see reduceToFit). Empty: the picture's.
-    QSize fullSize;
 };
 
 // One conversion before any drawing: which photo pixels became cells, how large a cell is in the

@@ -123,9 +123,6 @@ void noteScan(j_common_ptr common)
         stop(common);
 }
 
-// The most rows libjpeg is asked for at once.
-constexpr int kMostRowsAtOnce = RowSink::kMostRowsAtOnce;
-
 // Everything libjpeg works with for one file. It lives on the heap, so that what libjpeg's
 // functions change before a longjmp is what the code after it sees.
 struct Session {
@@ -279,8 +276,8 @@ bool decodeRows(Session& session, RowSink& sink)
             cmykRowToRgb(cmykRow[0], sink.rowFor(y), int(info.output_width));
             sink.rowDone(y);
         } else {
-            JSAMPROW rows[kMostRowsAtOnce];
-            const int count = std::min<int>(kMostRowsAtOnce, int(info.output_height) - y);
+            JSAMPROW rows[RowSink::kMostRowsAtOnce];
+            const int count = std::min<int>(RowSink::kMostRowsAtOnce, int(info.output_height) - y);
             for (int i = 0; i < count; ++i)
                 rows[i] = reinterpret_cast<JSAMPROW>(sink.rowFor(y + i));
             const int read = int(jpeg_read_scanlines(&info, rows, JDIMENSION(count)));

@@ -5,21 +5,21 @@
 
 namespace quill {
 
-GridRequest measuredGridRequest(const ArtModel& model, int sizeLimit, QSize fullSize)
+CellMetrics measuredCells(const ArtModel& model)
 {
-    return {sizeLimit, measureCellMetrics(model.measuringPixelSize, model.pitchReduction), fullSize};
+    return measureCellMetrics(model.measuringPixelSize, model.pitchReduction);
 }
 
 ArtGrid composeColourTextGrid(const QImage& photo, const QByteArray& preparedText, int sizeLimit)
 {
     const QImage pixels = asPremultiplied(photo);
-    return composeColourTextGrid(viewOf(pixels), preparedText, measuredGridRequest(kColourTextModel, sizeLimit));
+    return composeColourTextGrid(viewOf(pixels), preparedText, {sizeLimit, measuredCells(kColourTextModel)});
 }
 
 ArtGrid composeTextOnlyGrid(const QImage& litPhoto, const TextOnlyOptions& options, int sizeLimit)
 {
     const QImage pixels = asPremultiplied(litPhoto);
-    return composeTextOnlyGrid(viewOf(pixels), options, measuredGridRequest(kTextOnlyModel, sizeLimit));
+    return composeTextOnlyGrid(viewOf(pixels), options, {sizeLimit, measuredCells(kTextOnlyModel)});
 }
 
 } // namespace quill

@@ -6,9 +6,9 @@
 
 namespace quill {
 
-// A request for `model`'s grid with the cell size measured in the bundled measuring font, so that
-// the grid can be drawn. Needs a QGuiApplication.
-GridRequest measuredGridRequest(const ArtModel& model, int sizeLimit = kSizeLimit, QSize fullSize = {});
+// `model`'s cell size measured in the bundled measuring font, so that its grids can be drawn.
+// Needs a QGuiApplication.
+CellMetrics measuredCells(const ArtModel& model);
 
 // The grids of a photo held as a QImage (any format), measured for drawing: how the screens and
 // the drawing code compose them. Need a QGuiApplication.
