@@ -1,5 +1,6 @@
 #include "JpegEncoder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <csetjmp>
 #include <cstdio>
@@ -136,9 +137,13 @@ QByteArray writeJpeg(const JpegRows& rows, int quality)
     static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "ARGB32 words are read as B, G, R, X bytes");
     if (rows.size.isEmpty())
         return {};
+    // Text art at quality 95 takes half a byte to a byte per pixel. Room for a byte per pixel
+    // lets the array grow in place: growing past its room would copy it into fresh pages, each
+    // first touch a page fault. Pages reserved but never written cost nothing. Past glibc's
+    // mapping threshold a grown array is remapped rather than copied, so the room stops there.
+    constexpr qsizetype kMostRoom = qsizetype(32) << 20;
     QByteArray bytes;
-    // Text art compresses to about a tenth of its raw size at this quality.
-    bytes.reserve(qsizetype(rows.size.width()) * rows.size.height() / 4 + 4096);
+    bytes.reserve(std::min(qsizetype(rows.size.width()) * rows.size.height() + 4096, kMostRoom));
     const auto session = std::make_unique<Session>();
     session->destination.bytes = &bytes;
     session->destination.init_destination = startDestination;
