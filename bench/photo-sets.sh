@@ -6,6 +6,7 @@
 #   make_photo24 DIR           DIR/photo24.jpg, 6000 x 4000 (24 MP)
 #   make_batch_photos DIR N    DIR/photo00.jpg ... : N photos of 2 to 12 MP, landscape and portrait
 #   make_small_batch DIR       DIR/small00.jpg ... small11.jpg: two each of 2, 3, 4, 5, 6 and 7 MP
+#   make_tiny_photo DIR        DIR/tiny.jpg, 16 x 16: a batch of it costs what a batch costs besides its photos
 #   install_missing PACKAGE... the Debian packages not yet installed (with sudo when not root)
 
 photo_sets_repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -35,6 +36,7 @@ make_astronaut_photo() { # path width height
 }
 make_photo9() { mkdir -p "$1" && make_astronaut_photo "$1/photo9.jpg" 3840 2400; }
 make_photo24() { mkdir -p "$1" && make_astronaut_photo "$1/photo24.jpg" 6000 4000; }
+make_tiny_photo() { mkdir -p "$1" && make_astronaut_photo "$1/tiny.jpg" 16 16; }
 
 # Two 12 MP sources; every batch photo is a scaled, varied copy of one of them.
 make_batch_bases() { # dir

@@ -5,7 +5,10 @@
 #   12 JPEGs of 2-7 MP, pictures       --jobs 1 / --jobs 2 (speed-up)                      goal >= 1.8x
 #   50 photos of 2-12 MP, text rows    --jobs 1 / --jobs 2 (speed-up)                      goal >= 1.9x
 # Each with the median wall-clock time and the mean CPU time (user + system); the batches also
-# with their page faults.
+# with their page faults, and with what two workers would give if they halved the photos' time
+# exactly: a batch of one tiny photo times the once-only part (start, loading, fonts, exit; the fonts
+# overlap the first photos in a real batch, so this part is a little high), and the perfect speed-up
+# is then (one job) / (once-only + (one job - once-only) / 2).
 #
 #   bench/speed-bench.sh [--runs N] [BUILD_DIR]     (BUILD_DIR default: build-bench, Release)
 #
@@ -19,7 +22,7 @@ build="$repo/build-bench"
 while [ $# -gt 0 ]; do
   case "$1" in
     --runs) runs="$2"; shift 2 ;;
-    -h|--help) sed -n '2,13p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,16p' "$0"; exit 0 ;;
     *) build="$1"; shift ;;
   esac
 done
@@ -37,6 +40,8 @@ fi
 make_photo9 "$build/bench-photos"
 make_small_batch "$build/small-batch-photos"
 make_batch_photos "$build/batch-bench-photos" 50
+make_tiny_photo "$build/bench-photos"
+tiny="$build/bench-photos/tiny.jpg"
 photo9="$build/bench-photos/photo9.jpg"
 small=("$build"/small-batch-photos/small??.jpg)
 batch=()
@@ -94,16 +99,19 @@ single_row() { # label goal A B
     "$b_wall" "$b_cpu" "$r" "<= $2" "$(verdict "$r" "$2" "<=")" "$(ratio "$a_cpu" "$b_cpu")"
 }
 batch_row() { # label goal format photos...
-  local label=$1 goal=$2 format=$3 one two
+  local label=$1 goal=$2 format=$3 one two serial
   shift 3
   one=$(time_batch "$converter" --output-dir "$work/out" --format "$format" --jobs 1 "$@")
   two=$(time_batch "$converter" --output-dir "$work/out" --format "$format" --jobs 2 "$@")
+  serial=$(time_batch "$converter" --output-dir "$work/out" --format "$format" --jobs 1 "$tiny")
   read -r w1 c1 f1 <<<"$one"
   read -r w2 c2 f2 <<<"$two"
-  local r
+  read -r ws _ <<<"$serial"
+  local r most
   r=$(ratio "$w1" "$w2")
-  printf '%-34s %7.3f s (CPU %5.2f s, %6s faults) %6.3f s (CPU %5.2f s, %6s faults) %6sx %6s %s\n' "$label" "$w2" "$c2" "$f2" \
-    "$w1" "$c1" "$f1" "$r" ">= $goal" "$(verdict "$r" "$goal" ">=")"
+  most=$(awk -v one="$w1" -v s="$ws" 'BEGIN { printf "%.2f", one / (s + (one - s) / 2) }')
+  printf '%-34s %7.3f s (CPU %5.2f s, %6s faults) %6.3f s (CPU %5.2f s, %6s faults) %6sx %6s %s   (once-only %.0f ms: perfect halving %sx)\n' \
+    "$label" "$w2" "$c2" "$f2" "$w1" "$c1" "$f1" "$r" ">= $goal" "$(verdict "$r" "$goal" ">=")" "$(awk -v s="$ws" 'BEGIN { print s * 1000 }')" "$most"
 }
 
 single_row "text rows, one 9 MP JPEG" 0.80 \
