@@ -4,6 +4,7 @@
 #include "JpegFile.h"
 #include "TextPreparation.h"
 #include "TextSampling.h"
+#include "WorkingMemory.h"
 
 namespace quill {
 namespace {
@@ -71,8 +72,11 @@ bool convertsWithoutDrawing(const QString& photo, const ConverterOptions& option
 
 ConvertedPhoto convertPhoto(const QString& photo, const ConverterOptions& options)
 {
-    if (!convertsWithoutDrawing(photo, options))
+    if (!convertsWithoutDrawing(photo, options)) {
+        if (options.wants(OutputKind::Jpeg) || options.wants(OutputKind::Png))
+            prepareHeapForPictures();
         return pictureEngine().convertPhoto(photo, options);
+    }
 
     const ArtGrid grid = gridForOptions(photo, workPictureOfJpeg(photo, options), options);
     ConvertedPhoto converted;

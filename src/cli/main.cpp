@@ -7,6 +7,7 @@
 #include "PhotoList.h"
 #include "PictureEngine.h"
 #include "Progress.h"
+#include "WorkingMemory.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -15,9 +16,6 @@
 #include <cstdlib>
 #include <memory>
 #include <unistd.h>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 namespace {
 
@@ -130,24 +128,12 @@ int convertBatch(const QStringList& photos, const quill::ConverterOptions& optio
     return progress.failures() == 0 ? kExitWritten : kExitPhotoFailed;
 }
 
-// Every photo needs the same large buffers again (a 333-wide picture is about 20 MB). By default
-// glibc hands such buffers back to the system and maps fresh ones for the next photo, whose first
-// touch costs a page fault per 4 KB: two thirds of a batch's time, and with several workers the
-// faults contend for the one memory map. Keeping freed memory for reuse avoids nearly all of them.
-void keepFreedMemoryForReuse()
-{
-#ifdef __GLIBC__
-    mallopt(M_MMAP_THRESHOLD, 32 << 20); // glibc's largest: bigger buffers are still mapped
-    mallopt(M_TRIM_THRESHOLD, 512 << 20);
-#endif
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     qInstallMessageHandler(printQtMessage);
-    keepFreedMemoryForReuse();
+    quill::keepFreedMemoryForReuse();
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments += QString::fromLocal8Bit(argv[i]);
