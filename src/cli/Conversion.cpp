@@ -39,15 +39,6 @@ LoadOptions loadOptionsFor(const ConverterOptions& options)
     return load;
 }
 
-ArtGrid gridForOptions(const QString& photoName, PixelView photo, const ConverterOptions& options,
-                       const GridRequest& request)
-{
-    return withCells(options.model == Model::Text
-                         ? composeTextOnlyGrid(photo, textOptionsFor(options), request)
-                         : composeColourTextGrid(photo, prepareText(options.memoText()), request),
-                     photoName);
-}
-
 ArtGrid gridForOptions(const QString& photoName, const WorkPicture& work, const ConverterOptions& options,
                        CellMetrics metrics)
 {

@@ -13,13 +13,9 @@ namespace quill {
 // twice the target (the grid's one area-averaging step does the rest); with --exact in full.
 LoadOptions loadOptionsFor(const ConverterOptions& options);
 
-// The grid of a decoded photo as the options make it (for the text model `photo` is already lit
-// by options.light). `request` carries the size limit, the cell size and the full size. Throws
-// quill::Error when the photo leaves nothing to draw.
-ArtGrid gridForOptions(const QString& photoName, PixelView photo, const ConverterOptions& options,
-                       const GridRequest& request);
-
-// The same from a JPEG's work picture (see workPictureOfJpeg).
+// The grid of a photo's work picture (reduced, and for the text model lit by options.light) as the
+// options make it, its cells measured when `metrics` are given. Throws quill::Error when the photo
+// leaves nothing to draw.
 ArtGrid gridForOptions(const QString& photoName, const WorkPicture& work, const ConverterOptions& options,
                        CellMetrics metrics = {});
 

@@ -77,7 +77,7 @@ ArtGrid convertToGrid(const QString& photo, const ConverterOptions& options)
     if (options.model == Model::Text)
         lightInPlace(picture, options.light);
     const QImage pixels = asPremultiplied(picture);
-    return gridForOptions(photo, viewOf(pixels), options, {options.width, metrics});
+    return gridForOptions(photo, reduceToFit(viewOf(pixels), options.width), options, metrics);
 }
 
 PictureEngine& drawingEngine()

@@ -57,9 +57,7 @@ WorkPicture reduceToFit(PixelView photo, int limit, QSize fullSize)
     if (!reduction.reduces) {
         WorkPicture work;
         work.landscape = reduction.landscape;
-        work.picture = PixelImage(photo.width, photo.height);
-        for (int y = 0; y < photo.height; ++y)
-            std::memcpy(work.picture.row(y), photo.row(y), size_t(photo.width) * sizeof(quint32));
+        work.picture = PixelImage::copyOf(photo);
         return work;
     }
     return placeReduced(areaScaled(photo, reduction.scaled.width(), reduction.scaled.height()), reduction, limit);

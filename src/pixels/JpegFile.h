@@ -16,10 +16,11 @@ namespace quill {
 PixelImage loadJpegFile(const QString& path, const LoadOptions& options = {});
 
 // The JPEG at `path` lit by `light` (see lightRow) and reduced as reduceToFit reduces it (a
-// reduced decode planned on the photo's full size): the work picture of its text. Decoded as loadJpegFile decodes it, and
-// the same to the bit as loading, lighting and reducing it, but each row is lit and reduced as it
-// is decoded, so that the decoded picture is never held whole (unless it must be turned upright,
-// scaled to options.largestSide first, or is not reduced). Throws as loadJpegFile does.
+// reduced decode planned on the photo's full size): the work picture of its text. Decoded as
+// loadJpegFile decodes it, and the same to the bit as loading, lighting and reducing it, but each
+// row is lit and reduced as it is decoded, so that the decoded picture is never held whole
+// (unless it must be turned upright, scaled to options.largestSide first, or is not reduced).
+// Throws as loadJpegFile does.
 WorkPicture loadLitReducedJpegFile(const QString& path, const LoadOptions& options, int light, int limit = kSizeLimit);
 
 } // namespace quill

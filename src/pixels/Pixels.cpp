@@ -1,6 +1,7 @@
 #include "Pixels.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace quill {
 
@@ -11,6 +12,14 @@ PixelImage::PixelImage(int width, int height)
     pixels_.reset(new quint32[size_t(width) * size_t(height)]);
     width_ = width;
     height_ = height;
+}
+
+PixelImage PixelImage::copyOf(PixelView view)
+{
+    PixelImage copy(view.width, view.height);
+    for (int y = 0; y < copy.height(); ++y)
+        std::memcpy(copy.row(y), view.row(y), size_t(view.width) * sizeof(quint32));
+    return copy;
 }
 
 void PixelImage::fill(quint32 pixel)

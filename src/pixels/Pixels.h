@@ -38,6 +38,9 @@ public:
     PixelView view() const { return {pixels_.get(), width_, height_, width_}; }
     void fill(quint32 pixel);
 
+    // A packed copy of `view`'s pixels.
+    static PixelImage copyOf(PixelView view);
+
     // Hands the pixels to the caller, who frees them with delete[]; the picture is then empty.
     quint32* release();
 

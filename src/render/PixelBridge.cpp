@@ -1,7 +1,5 @@
 #include "PixelBridge.h"
 
-#include <cstring>
-
 namespace quill {
 
 PixelView viewOf(const QImage& picture)
@@ -23,11 +21,7 @@ QImage asPremultiplied(const QImage& picture)
 PixelImage pixelsOf(const QImage& picture)
 {
     const QImage premultiplied = asPremultiplied(picture);
-    const PixelView view = viewOf(premultiplied);
-    PixelImage copy(view.width, view.height);
-    for (int y = 0; y < view.height; ++y)
-        std::memcpy(copy.row(y), view.row(y), size_t(view.width) * sizeof(quint32));
-    return copy;
+    return PixelImage::copyOf(viewOf(premultiplied));
 }
 
 QImage toImage(PixelImage&& picture)
