@@ -4,13 +4,12 @@
 
 #include <QIODevice>
 
+#include "JpegErrors.h"
+
 #include <algorithm>
-#include <csetjmp>
-#include <cstdio>
 #include <memory>
 #include <new>
 
-#include <jpeglib.h>
 #include <jerror.h>
 
 namespace quill {
@@ -40,27 +39,15 @@ bool isFatalWarning(int code)
 // suggests refusing more than 500.
 constexpr int kMostScans = 500;
 
-struct ErrorManager : jpeg_error_mgr {
-    std::jmp_buf jump;
-};
-
-[[noreturn]] void stop(j_common_ptr info)
-{
-    std::longjmp(static_cast<ErrorManager*>(info->err)->jump, 1);
-}
-
 // Warnings have level -1; the rest are trace messages, of no interest.
 void judgeMessage(j_common_ptr info, int level)
 {
     if (level < 0) {
         ++info->err->num_warnings;
         if (isFatalWarning(info->err->msg_code))
-            stop(info);
+            stopJpegWork(info);
     }
 }
-
-// libjpeg would print to stderr; nothing of it reaches the user.
-void printNothing(j_common_ptr) {}
 
 // Reads the file in blocks. At its end the source gives libjpeg an end-of-image marker, as
 // libjpeg's own sources do, but remembers it: whether the picture was complete is decided after.
@@ -120,14 +107,14 @@ void noteScan(j_common_ptr common)
             watch->componentsSeen |= 1u << info->cur_comp_info[i]->component_index;
     }
     if (info->input_scan_number > kMostScans)
-        stop(common);
+        stopJpegWork(common);
 }
 
 // Everything libjpeg works with for one file. It lives on the heap, so that what libjpeg's
 // functions change before a longjmp is what the code after it sees.
 struct Session {
     jpeg_decompress_struct info{};
-    ErrorManager errors{};
+    JpegErrors errors{};
     Source source;
     ScanWatch watch;
     bool created = false;
@@ -150,10 +137,8 @@ constexpr qint64 kMostPixelsPerByte = 64 * 8 * 4;
 bool readHeader(Session& session, QIODevice& file, qint64 byteBudget)
 {
     jpeg_decompress_struct& info = session.info;
-    info.err = jpeg_std_error(&session.errors);
-    session.errors.error_exit = stop;
+    info.err = quietJpegErrors(session.errors);
     session.errors.emit_message = judgeMessage;
-    session.errors.output_message = printNothing;
     if (setjmp(session.errors.jump) != 0)
         return false;
 

@@ -1,26 +1,13 @@
 #include "JpegEncoder.h"
 
+#include "JpegErrors.h"
+
 #include <algorithm>
 #include <cmath>
-#include <csetjmp>
-#include <cstdio>
 #include <memory>
-
-#include <jpeglib.h>
 
 namespace quill {
 namespace {
-
-struct ErrorManager : jpeg_error_mgr {
-    std::jmp_buf jump;
-};
-
-[[noreturn]] void stop(j_common_ptr info)
-{
-    std::longjmp(static_cast<ErrorManager*>(info->err)->jump, 1);
-}
-
-void printNothing(j_common_ptr) {}
 
 // Collects the compressed bytes in blocks, appended to one growing array.
 struct Destination : jpeg_destination_mgr {
@@ -54,7 +41,7 @@ void endDestination(j_compress_ptr info)
 // longjmp is what the code after it sees.
 struct Session {
     jpeg_compress_struct info{};
-    ErrorManager errors{};
+    JpegErrors errors{};
     Destination destination;
     bool created = false;
 
@@ -149,9 +136,7 @@ QByteArray writeJpeg(const JpegRows& rows, int quality)
     session->destination.init_destination = startDestination;
     session->destination.empty_output_buffer = emptyBuffer;
     session->destination.term_destination = endDestination;
-    session->info.err = jpeg_std_error(&session->errors);
-    session->errors.error_exit = stop;
-    session->errors.output_message = printNothing;
+    session->info.err = quietJpegErrors(session->errors);
     if (!compress(*session, rows, quality))
         return {};
     return bytes;
