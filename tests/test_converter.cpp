@@ -36,13 +36,22 @@ Run runProgram(const QString& program, const QString& folder, const QStringList&
     process.setProcessEnvironment(environment);
     process.start(program, arguments);
     Run run;
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.exitCode = process.exitCode();
+    const bool exited = process.waitForFinished(120000) && process.exitStatus() == QProcess::NormalExit;
+    if (exited)
+        run.exitCode = process.exitCode();
     run.out = process.readAllStandardOutput();
     run.err = process.readAllStandardError();
     return run;
 }
+
+// Compares the exit status, and on a mismatch shows what the program wrote to stderr: a sanitizer's
+// report or a message nobody expected is then in the test's own output.
+#define COMPARE_EXIT(run, expected)                                                                \
+    do {                                                                                           \
+        if ((run).exitCode != (expected))                                                          \
+            qWarning("the program's stderr:\n%s", (run).err.constData());                          \
+        QCOMPARE((run).exitCode, (expected));                                                      \
+    } while (false)
 
 // Runs the converter in `folder`, as runProgram does.
 Run convert(const QString& folder, const QStringList& arguments,
@@ -156,7 +165,7 @@ private slots:
     void textRowsEndInCrLf()
     {
         const Run run = convert(dir_.path(), {"--light", "0", "--txt", "rows.txt", "grey.png"});
-        QCOMPARE(run.exitCode, 0);
+        COMPARE_EXIT(run, 0);
         QCOMPARE(run.err, QByteArray());
         const QByteArray expected = expectedRows(QImage(path("grey.png")), 0);
         QCOMPARE(readAll(path("rows.txt")), expected);
@@ -167,7 +176,7 @@ private slots:
     void textRowsOnStdoutWithTheDefaultLight()
     {
         const Run run = convert(dir_.path(), {"--txt", "-", "grey.png"});
-        QCOMPARE(run.exitCode, 0);
+        COMPARE_EXIT(run, 0);
         QCOMPARE(run.out, expectedRows(QImage(path("grey.png")), 50));
     }
 
@@ -191,7 +200,8 @@ private slots:
     {
         QFETCH(QStringList, arguments);
         const Run run = convert(dir_.path(), arguments);
-        QTEST(run.exitCode, "exitCode");
+        QFETCH(int, exitCode);
+        COMPARE_EXIT(run, exitCode);
         if (run.exitCode == 2)
             QVERIFY2(run.err.startsWith("quillmark-convert: "), run.err.constData());
     }
@@ -199,7 +209,7 @@ private slots:
     void failingPhotoSaysTheLoadersMessage()
     {
         const Run run = convert(dir_.path(), {"-o", "art.png", "bad.jpg"});
-        QCOMPARE(run.exitCode, 1);
+        COMPARE_EXIT(run, 1);
         QVERIFY2(run.err.contains("quillmark-convert: Loading bitmap failed (bad.jpg).\n"), run.err.constData());
         QVERIFY(!QFile::exists(path("art.png")));
     }
@@ -208,7 +218,7 @@ private slots:
     {
         QVERIFY(QDir(dir_.path()).mkdir("empty"));
         const Run run = convert(dir_.path(), {"--output-dir", "out", "empty"});
-        QCOMPARE(run.exitCode, 2);
+        COMPARE_EXIT(run, 2);
         QVERIFY2(run.err.contains("the folder \"empty\" holds no photos"), run.err.constData());
     }
 
@@ -216,12 +226,12 @@ private slots:
     {
         writeAll(path("rows.txt"), "keep me");
         Run run = convert(dir_.path(), {"--txt", "rows.txt", "grey.png"});
-        QCOMPARE(run.exitCode, 1);
+        COMPARE_EXIT(run, 1);
         QVERIFY2(run.err.contains("\"rows.txt\" exists; not overwritten"), run.err.constData());
         QCOMPARE(readAll(path("rows.txt")), QByteArray("keep me"));
 
         run = convert(dir_.path(), {"--overwrite", "--light", "0", "--txt", "rows.txt", "grey.png"});
-        QCOMPARE(run.exitCode, 0);
+        COMPARE_EXIT(run, 0);
         QCOMPARE(readAll(path("rows.txt")), expectedRows(QImage(path("grey.png")), 0));
     }
 
@@ -229,7 +239,7 @@ private slots:
     {
         const QByteArray photo = readAll(path("small.png"));
         const Run run = convert(dir_.path(), {"--overwrite", "-o", "small.png", "small.png"});
-        QCOMPARE(run.exitCode, 1);
+        COMPARE_EXIT(run, 1);
         QVERIFY2(run.err.contains("\"small.png\" is one of the photos; it is never overwritten"), run.err.constData());
         QCOMPARE(readAll(path("small.png")), photo);
     }
@@ -255,7 +265,7 @@ private slots:
         QFETCH(QString, output);
         QFETCH(QByteArray, format);
         const Run run = convert(dir_.path(), arguments);
-        QCOMPARE(run.exitCode, 0);
+        COMPARE_EXIT(run, 0);
         const QImage picture = decoded(readAll(path(output)), format.constData());
         QVERIFY(!picture.isNull());
         QTEST(picture.size(), "size");
@@ -264,7 +274,7 @@ private slots:
     void textModelPageHoldsTheRows()
     {
         const Run run = convert(dir_.path(), {"--txt", "rows.txt", "--html", "rows.html", "small.png"});
-        QCOMPARE(run.exitCode, 0);
+        COMPARE_EXIT(run, 0);
         const converter_outputs::Page page = converter_outputs::readPage(readAll(path("rows.html")));
         QCOMPARE(page.error, QString());
         QCOMPARE(page.title, QStringLiteral("small.png"));
@@ -281,7 +291,7 @@ private slots:
     void pageOnStdout()
     {
         const Run run = convert(dir_.path(), {"--model", "colour", "--html", "-", "-o", "art.png", "colour.png"});
-        QCOMPARE(run.exitCode, 0);
+        COMPARE_EXIT(run, 0);
         QVERIFY(run.out.startsWith("<!DOCTYPE html>\n"));
         QCOMPARE(converter_outputs::readPage(run.out).rows().size(), 2);
         QVERIFY(QFile::exists(path("art.png")));
@@ -292,7 +302,7 @@ private slots:
         // Four greys, each its own character of the ramp: < & " >.
         savePhoto(fixtures::picture(4, 1, [](int x, int) { return grey(x * 80); }), path("four.png"));
         const Run run = convert(dir_.path(), {"--light", "0", "--ramp", "<&\">", "--html", "four.html", "four.png"});
-        QCOMPARE(run.exitCode, 0);
+        COMPARE_EXIT(run, 0);
         const QByteArray html = readAll(path("four.html"));
         QVERIFY2(html.contains("<pre>&lt;&amp;&quot;&gt;</pre>"), html.constData());
         QCOMPARE(converter_outputs::readPage(html).text, QStringLiteral("<&\">"));
@@ -301,7 +311,7 @@ private slots:
     void colourModelPageHasEveryCellInItsColour()
     {
         const Run run = convert(dir_.path(), {"--model", "colour", "--text", "h\u00e9<", "--html", "c.html", "colour.png"});
-        QCOMPARE(run.exitCode, 0);
+        COMPARE_EXIT(run, 0);
         const QByteArray html = readAll(path("c.html"));
         for (const char byte : html)
             QVERIFY2(uchar(byte) < 0x80, "every character outside ASCII is an entity");
@@ -322,7 +332,7 @@ private slots:
     void ansiHasOneSequencePerCellOfItsOwnColour()
     {
         const Run run = convert(dir_.path(), {"--model", "colour", "--ansi", "colour.png"});
-        QCOMPARE(run.exitCode, 0);
+        COMPARE_EXIT(run, 0);
         const QStringList rows = ansiRows(run.out);
         QCOMPARE(rows.size(), 2);
         const QImage photo(path("colour.png"));
@@ -344,7 +354,7 @@ private slots:
     {
         savePhoto(fixtures::filled(6, 2, 0xFF336699), path("flat.png"));
         const Run run = convert(dir_.path(), {"--model", "colour", "--text", "ab", "--ansi", "flat.png"});
-        QCOMPARE(run.exitCode, 0);
+        COMPARE_EXIT(run, 0);
         for (const QString& text : ansiRows(run.out)) {
             const converter_outputs::AnsiRow row = converter_outputs::readAnsiRow(text);
             QCOMPARE(row.error, QString());
@@ -358,7 +368,7 @@ private slots:
     {
         writeAll(path("words.txt"), "\xc3\xa9" "a,\n"); // "éa," and a line break, in UTF-8
         Run run = convert(dir_.path(), {"--model", "colour", "--text-file", "words.txt", "--ansi", "colour.png"});
-        QCOMPARE(run.exitCode, 0);
+        COMPARE_EXIT(run, 0);
         QStringList rows = ansiRows(run.out);
         QCOMPARE(converter_outputs::readAnsiRow(rows.value(0)).characters(), QStringLiteral("\u00c9A\u00c9A"));
         QCOMPARE(converter_outputs::readAnsiRow(rows.value(1)).characters(), QStringLiteral("A\u00c9A\u00c9"));
@@ -374,7 +384,7 @@ private slots:
         // "cafe" with a combining acute after the e, in UTF-8: one É, no "?" and no warning.
         writeAll(path("words.txt"), "cafe\xcc\x81");
         const Run run = convert(dir_.path(), {"--model", "colour", "--text-file", "words.txt", "--ansi", "colour.png"});
-        QCOMPARE(run.exitCode, 0);
+        COMPARE_EXIT(run, 0);
         QCOMPARE(run.err, QByteArray());
         QCOMPARE(converter_outputs::readAnsiRow(ansiRows(run.out).value(0)).characters(), QStringLiteral("CAF\u00c9"));
     }
@@ -405,7 +415,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, firstRow);
         const Run run = convert(dir_.path(), {"--model", "colour", "--text", text, "--ansi", "colour.png"});
-        QCOMPARE(run.exitCode, 0);
+        COMPARE_EXIT(run, 0);
         QTEST(run.err, "warnings");
         QCOMPARE(converter_outputs::readAnsiRow(ansiRows(run.out).value(0)).characters(), firstRow);
     }
@@ -416,7 +426,7 @@ private slots:
         for (const QStringList& order : {QStringList{"--text", "a", "--text-file", "words.txt"},
                                          QStringList{"--text-file", "words.txt", "--text", "a"}}) {
             const Run run = convert(dir_.path(), QStringList{"--model", "colour", "--ansi"} + order + QStringList{"colour.png"});
-            QCOMPARE(run.exitCode, 2);
+            COMPARE_EXIT(run, 2);
             QVERIFY2(run.err.startsWith("quillmark-convert: give the text with --text or with --text-file, not both\n"),
                      run.err.constData());
             QVERIFY(run.out.isEmpty());
@@ -427,7 +437,7 @@ private slots:
     {
         savePhoto(fixtures::picture(4, 1, [](int x, int) { return grey(QList<int>{0, 100, 200, 255}[x]); }), path("ramp.png"));
         const Run run = convert(dir_.path(), {"--light", "0", "--ramp", "#+. ", "--txt", "-", "-o", "ramp-art.png", "ramp.png"});
-        QCOMPARE(run.exitCode, 0);
+        COMPARE_EXIT(run, 0);
         QCOMPARE(run.out, QByteArray("#+  \r\n")); // 0, 100, 200, 255 times 4 / 256: 0, 1, 3, 3
         QVERIFY(QFile::exists(path("ramp-art.png")));
     }
@@ -437,7 +447,7 @@ private slots:
         const QImage photo = greyPhoto(3, 8);
         savePhoto(photo, path("tall.png"));
         const Run run = convert(dir_.path(), {"--light", "0", "--text-aspect", "0.5", "--txt", "-", "-o", "tall-art.png", "tall.png"});
-        QCOMPARE(run.exitCode, 0);
+        COMPARE_EXIT(run, 0);
         const QList<QByteArray> all = expectedRows(photo, 0).split('\n');
         QCOMPARE(run.out, all[1] + '\n' + all[3] + '\n' + all[5] + '\n' + all[7] + '\n');
         QCOMPARE(decoded(readAll(path("tall-art.png")), "png").size(), QSize(3 * 6, 8 * 7)); // every row drawn
@@ -462,7 +472,7 @@ private slots:
         QFETCH(QStringList, options);
         savePhoto(greyPhoto(photo.width(), photo.height()), path("sized.png"));
         const Run run = convert(dir_.path(), options + QStringList{"--txt", "-", "sized.png"});
-        QCOMPARE(run.exitCode, 0);
+        COMPARE_EXIT(run, 0);
         const QList<QByteArray> lines = run.out.split('\n');
         QTEST(int(lines.size() - 1), "rows");
         QFETCH(int, columns);
@@ -490,7 +500,7 @@ private slots:
         QFETCH(int, columns);
         savePhoto(greyPhoto(photo.width(), photo.height()), path("sized.jpg"));
         const Run run = convert(dir_.path(), options + QStringList{"--txt", "-", "sized.jpg"});
-        QCOMPARE(run.exitCode, 0);
+        COMPARE_EXIT(run, 0);
         const QList<QByteArray> lines = run.out.split('\n');
         QTEST(int(lines.size() - 1), "rows");
         for (qsizetype i = 0; i + 1 < lines.size(); ++i)
@@ -501,7 +511,7 @@ private slots:
     {
         savePhoto(greyPhoto(100, 50), path("wide.png"));
         const Run run = convert(dir_.path(), {"--width", "40", "-o", "wide-art.png", "wide.png"});
-        QCOMPARE(run.exitCode, 0);
+        COMPARE_EXIT(run, 0);
         QCOMPARE(decoded(readAll(path("wide-art.png")), "png").size(), QSize(40 * 6, 20 * 7));
     }
 
@@ -526,14 +536,14 @@ private slots:
         savePhoto(greyPhoto(40, 30), path("photo.jpg"));
 
         const Run text = runProgram(alone, dir_.path(), {"--txt", "-", "photo.jpg"});
-        QCOMPARE(text.exitCode, 0);
+        COMPARE_EXIT(text, 0);
         QCOMPARE(text.err, QByteArray());
         QCOMPARE(text.out.count("\r\n"), 30);
         QCOMPARE(text.out, convert(dir_.path(), {"--txt", "-", "photo.jpg"}).out);
 
         for (const QStringList& drawing : {QStringList{"-o", "art.png", "photo.jpg"}, QStringList{"--txt", "-", "grey.png"}}) {
             const Run run = runProgram(alone, dir_.path(), drawing);
-            QCOMPARE(run.exitCode, 1);
+            COMPARE_EXIT(run, 1);
             QVERIFY2(run.err.startsWith("quillmark-convert: cannot find the drawing module ("), run.err.constData());
         }
         QVERIFY(!QFile::exists(path("art.png")));
@@ -549,7 +559,7 @@ private slots:
         writeAll(path("in/notes.txt"), "not a photo either, and not taken for one");
 
         const Run run = convert(dir_.path(), {"--output-dir", "out", "--format", "png,txt,html", "in"});
-        QCOMPARE(run.exitCode, 1);
+        COMPARE_EXIT(run, 1);
         QCOMPARE(filesIn(path("out")),
                  (QStringList{"one.html", "one.png", "one.txt", "two.html", "two.png", "two.txt"}));
         QVERIFY2(run.err.contains("quillmark-convert: [") && run.err.contains("Loading bitmap failed (in/broken.jpg).\n"),
@@ -566,7 +576,7 @@ private slots:
         savePhoto(greyPhoto(5, 4, 3), path("in/a.bmp"));
         savePhoto(greyPhoto(5, 4, 4), path("in/a.png"));
         const Run run = convert(dir_.path(), {"--light", "0", "--output-dir", "out", "--format", "txt", "in"});
-        QCOMPARE(run.exitCode, 0);
+        COMPARE_EXIT(run, 0);
         QVERIFY2(run.err.contains("in/a.bmp and in/a.png would both write out/a.*; in/a.png writes out/a-2.* instead"),
                  run.err.constData());
         QCOMPARE(readAll(path("out/a.txt")), expectedRows(greyPhoto(5, 4, 3), 0));
@@ -578,7 +588,7 @@ private slots:
         QVERIFY(QDir(dir_.path()).mkdir("out"));
         writeAll(path("out/grey.txt"), "keep me");
         const Run run = convert(dir_.path(), {"--output-dir", "out", "--format", "txt", "grey.png", "small.png"});
-        QCOMPARE(run.exitCode, 1);
+        COMPARE_EXIT(run, 1);
         QVERIFY2(run.err.contains("grey.png: \"out/grey.txt\" exists; not overwritten"), run.err.constData());
         QCOMPARE(readAll(path("out/grey.txt")), QByteArray("keep me"));
         QVERIFY(QFile::exists(path("out/small.txt")));
@@ -590,7 +600,7 @@ private slots:
         savePhoto(greyPhoto(5, 4), path("in/p.png"));
         const QByteArray photo = readAll(path("in/p.png"));
         const Run run = convert(dir_.path(), {"--overwrite", "--output-dir", "in", "--format", "png", "in"});
-        QCOMPARE(run.exitCode, 1);
+        COMPARE_EXIT(run, 1);
         QCOMPARE(readAll(path("in/p.png")), photo);
     }
 
@@ -600,8 +610,10 @@ private slots:
         for (int i = 0; i < 6; ++i)
             savePhoto(greyPhoto(30 + i, 20 + 2 * i, i), path(QStringLiteral("in/p%1.png").arg(i)));
         const QStringList formats{"--format", "png,txt,html"};
-        QCOMPARE(convert(dir_.path(), QStringList{"--jobs", "1", "--output-dir", "one"} + formats + QStringList{"in"}).exitCode, 0);
-        QCOMPARE(convert(dir_.path(), QStringList{"--jobs", "3", "--output-dir", "three"} + formats + QStringList{"in"}).exitCode, 0);
+        const Run one = convert(dir_.path(), QStringList{"--jobs", "1", "--output-dir", "one"} + formats + QStringList{"in"});
+        COMPARE_EXIT(one, 0);
+        const Run three = convert(dir_.path(), QStringList{"--jobs", "3", "--output-dir", "three"} + formats + QStringList{"in"});
+        COMPARE_EXIT(three, 0);
         const QStringList files = filesIn(path("one"));
         QCOMPARE(files.size(), 18);
         QCOMPARE(filesIn(path("three")), files);
@@ -615,7 +627,7 @@ private slots:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("QT_QPA_PLATFORM", "no-such-platform");
         const Run run = convert(dir_.path(), {"--txt", "-", "grey.png"}, environment);
-        QCOMPARE(run.exitCode, 0);
+        COMPARE_EXIT(run, 0);
         QCOMPARE(run.out.count("\r\n"), 3);
     }
 };
