@@ -99,19 +99,19 @@ single_row() { # label goal A B
     "$b_wall" "$b_cpu" "$r" "<= $2" "$(verdict "$r" "$2" "<=")" "$(ratio "$a_cpu" "$b_cpu")"
 }
 batch_row() { # label goal format photos...
-  local label=$1 goal=$2 format=$3 one two serial
+  local label=$1 goal=$2 format=$3 one two tiny_batch once_only
   shift 3
   one=$(time_batch "$converter" --output-dir "$work/out" --format "$format" --jobs 1 "$@")
   two=$(time_batch "$converter" --output-dir "$work/out" --format "$format" --jobs 2 "$@")
-  serial=$(time_batch "$converter" --output-dir "$work/out" --format "$format" --jobs 1 "$tiny")
+  tiny_batch=$(time_batch "$converter" --output-dir "$work/out" --format "$format" --jobs 1 "$tiny")
   read -r w1 c1 f1 <<<"$one"
   read -r w2 c2 f2 <<<"$two"
-  read -r ws _ <<<"$serial"
+  read -r once_only _ <<<"$tiny_batch"
   local r most
   r=$(ratio "$w1" "$w2")
-  most=$(awk -v one="$w1" -v s="$ws" 'BEGIN { printf "%.2f", one / (s + (one - s) / 2) }')
+  most=$(awk -v one="$w1" -v s="$once_only" 'BEGIN { printf "%.2f", one / (s + (one - s) / 2) }')
   printf '%-34s %7.3f s (CPU %5.2f s, %6s faults) %6.3f s (CPU %5.2f s, %6s faults) %6sx %6s %s   (once-only %.0f ms: perfect halving %sx)\n' \
-    "$label" "$w2" "$c2" "$f2" "$w1" "$c1" "$f1" "$r" ">= $goal" "$(verdict "$r" "$goal" ">=")" "$(awk -v s="$ws" 'BEGIN { print s * 1000 }')" "$most"
+    "$label" "$w2" "$c2" "$f2" "$w1" "$c1" "$f1" "$r" ">= $goal" "$(verdict "$r" "$goal" ">=")" "$(awk -v s="$once_only" 'BEGIN { print s * 1000 }')" "$most"
 }
 
 single_row "text rows, one 9 MP JPEG" 0.80 \
