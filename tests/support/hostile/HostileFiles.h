@@ -1,0 +1,47 @@
+#pragma once
+
+// Hostile photo files by class, made in code: files that lie about their size, decompression
+// bombs, damaged data, and odd but valid files. The loader tests run every class through both
+// programs' loader, the lying-photo benchmark times them, and the fuzzers start from them.
+// One family of formats per source file (HostileJpeg.cpp, HostilePng.cpp, ...).
+
+#include <QByteArray>
+#include <QList>
+#include <QSize>
+#include <QString>
+
+namespace hostile {
+
+enum class Outcome {
+    Fails, // the loader refuses it with its own message
+    Loads, // a picture of `size` comes out
+};
+
+enum class Cost {
+    Liar,       // lies or is damaged: refused (or loaded) in under 1 s and 64 MB
+    HonestBomb, // a small file that truly decodes to a huge picture within the decode budget
+    Plain,      // an ordinary small picture
+};
+
+struct HostileFile {
+    QString name;     // what it is, as a file name without the extension: "gif-huge-screen-tiny-frame"
+    QString suffix;   // the extension it is loaded under: "gif"
+    QByteArray bytes;
+    Outcome outcome = Outcome::Fails;
+    QSize size;       // Loads: the picture's size
+    Cost cost = Cost::Liar;
+};
+
+// Each family's classes; every list is made anew on each call.
+QList<HostileFile> jpegFiles();
+QList<HostileFile> pngFiles();
+QList<HostileFile> gifFiles();
+QList<HostileFile> bmpFiles();
+QList<HostileFile> tiffFiles();
+QList<HostileFile> jpegXrFiles();
+QList<HostileFile> iconFiles();
+
+// Every family's classes, in the order above.
+QList<HostileFile> allFiles();
+
+} // namespace hostile

@@ -1,0 +1,10 @@
+#include "HostileFiles.h"
+
+namespace hostile {
+
+QList<HostileFile> jpegFiles()
+{
+    return {};
+}
+
+} // namespace hostile
