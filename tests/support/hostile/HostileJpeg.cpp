@@ -335,6 +335,8 @@ QList<HostileFile> jpegFiles()
     QByteArray camera = exif.left(afterExif) + QByteArray(7, '\0') + exif.mid(afterExif);
     camera.insert(camera.indexOf(QByteArray("\xff\xdb", 2)), QByteArray("\0\0junk", 6));
     files += loads("jpeg-camera-stray-bytes-between-segments", camera, {640, 480});
+    files += loads("jpeg-camera-two-bytes-before-end-marker", photo.chopped(2) + QByteArray("\x5a\xa5\xff\xd9", 4), {640, 480});
+    files += loads("jpeg-scan-padded-with-zeros", photo.chopped(2) + QByteArray(1000, '\0') + QByteArray("\xff\xd9", 2), {640, 480});
     files += loads("jpeg-photo-with-300k-comment", paddedWithComments(photo, 300 * 1024), {640, 480});
     return files;
 }
