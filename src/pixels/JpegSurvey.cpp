@@ -34,15 +34,15 @@ public:
         return true;
     }
 
-    // Skips bytes up to the next 0xFF, which stays unread; the bytes skipped, or -1 at the end.
-    // zerosSkipped() then tells how many of them, at their end, were zero.
+    // Skips bytes up to the next 0xFF, which stays unread, or to the end of the file; the bytes
+    // skipped. atEnd() then tells which, zerosSkipped() how many of them, at their end, were zero.
     qint64 skipToFF()
     {
         qint64 skipped = 0;
         zeros_ = 0;
         for (;;) {
             if (at_ == end_ && !refill())
-                return -1;
+                return skipped;
             const void* ff = std::memchr(buffer_.data() + at_, 0xff, size_t(end_ - at_));
             const int stop = ff != nullptr ? int(static_cast<const uchar*>(ff) - buffer_.data()) : end_;
             countZeros(stop);
@@ -52,6 +52,7 @@ public:
                 return skipped;
         }
     }
+    bool atEnd() const { return at_ == end_ && ended_; }
     qint64 zerosSkipped() const { return zeros_; }
 
     int bigEndian16()
@@ -76,7 +77,8 @@ private:
         const qint64 read = file_.read(reinterpret_cast<char*>(buffer_.data()), qint64(buffer_.size()));
         at_ = 0;
         end_ = read > 0 ? int(read) : 0;
-        return end_ > 0;
+        ended_ = end_ == 0;
+        return !ended_;
     }
 
     QIODevice& file_;
@@ -84,6 +86,7 @@ private:
     int at_ = 0;
     int end_ = 0;
     qint64 zeros_ = 0;
+    bool ended_ = false;
 };
 
 constexpr int kSoi = 0xd8, kEoi = 0xd9, kSos = 0xda, kTem = 0x01;
@@ -102,8 +105,7 @@ bool isSupportedFrame(int marker)
 int nextMarker(ByteReader& in)
 {
     for (;;) {
-        if (in.skipToFF() < 0)
-            return -1;
+        in.skipToFF();
         int byte = in.next();
         while (byte == 0xff)
             byte = in.next();
@@ -217,10 +219,9 @@ int readScan(ByteReader& in, JpegSurvey& survey, Frame& frame)
     qint64 zeros = 0;
     int marker = -1;
     for (;;) {
-        const qint64 skipped = in.skipToFF();
-        if (skipped < 0)
+        bytes += in.skipToFF();
+        if (in.atEnd())
             break;
-        bytes += skipped;
         zeros = in.zerosSkipped();
         int byte = in.next();
         ++bytes;
