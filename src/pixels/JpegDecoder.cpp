@@ -48,8 +48,9 @@ constexpr qint64 kMostPasses = 32;
 constexpr qint64 kFreeScanBlocks = qint64(1) << 16;
 
 // A picture decoded in full from one scan is filled as the data is read. Up to this size, or with
-// at least one byte of data for this many bytes of picture (photos have 4 to 16), it is decoded
-// at once; beyond, a fault in the data would show only after much of the picture was filled.
+// at least one byte of data for this many bytes of picture (a photo has one for every 8 to 20),
+// it is decoded at once; beyond, a fault in the data would show only after much of the picture
+// was filled.
 constexpr qint64 kTrustedPictureBytes = qint64(64) << 20;
 constexpr qint64 kMostPictureBytesPerDataByte = 32;
 
@@ -58,7 +59,6 @@ constexpr qint64 kMostPictureBytesPerDataByte = 32;
 // writer meant (a damaged stretch read as other codes, which leaves tens to thousands of bytes),
 // or the writer padded the scan: with a byte or two, or with zeros. That much loads.
 constexpr qint64 kMostBytesLeftOver = 2;
-
 
 // Reads the file in blocks. At its end the source gives libjpeg an end-of-image marker, as
 // libjpeg's own sources do, but remembers it: whether the picture was complete is decided after.
@@ -382,9 +382,10 @@ bool dataHolds(QIODevice& file, const LoadOptions& options)
     smallest.reduceForTarget = 1;
     JpegReader reader(file, smallest);
     struct Nowhere : RowSink {
+        size_t width;
         std::vector<quint32> rows;
-        explicit Nowhere(int width) : rows(size_t(width) * kMostRowsAtOnce) {}
-        quint32* rowFor(int y) override { return rows.data() + size_t(y % kMostRowsAtOnce) * (rows.size() / kMostRowsAtOnce); }
+        explicit Nowhere(int pixels) : width(size_t(pixels)), rows(width * kMostRowsAtOnce) {}
+        quint32* rowFor(int y) override { return rows.data() + size_t(y % kMostRowsAtOnce) * width; }
         void rowDone(int) override {}
     } sink(reader.decodedSize().width());
     return reader.decode(sink) && file.seek(0);
