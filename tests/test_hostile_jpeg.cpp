@@ -16,6 +16,14 @@
 #include <cstdio>
 #include <sys/resource.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define QUILLMARK_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUILLMARK_ASAN 1
+#endif
+#endif
+
 using namespace quill;
 
 namespace {
@@ -91,9 +99,12 @@ private slots:
         if (liar) {
             converter.setChildProcessModifier([] {
                 const rlimit cpu{kLiarCpuSeconds, kLiarCpuSeconds};
-                const rlimit space{kConverterAddressSpace, kConverterAddressSpace};
                 setrlimit(RLIMIT_CPU, &cpu);
+#ifndef QUILLMARK_ASAN
+                // The sanitizer reserves terabytes of address space for its shadow.
+                const rlimit space{kConverterAddressSpace, kConverterAddressSpace};
                 setrlimit(RLIMIT_AS, &space);
+#endif
             });
         }
         const QString text = output.filePath("art.txt");
