@@ -7,7 +7,7 @@
 
 #include <QtEndian>
 
-#include <cstdio>
+#include <cstdio> // jpeglib.h needs FILE
 #include <cstdlib>
 #include <random>
 #include <vector>
