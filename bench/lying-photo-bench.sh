@@ -20,7 +20,7 @@ repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${1:-$repo/build}"
 convert_bin="$build/src/cli/quillmark-convert"
 desktop_bin="$build/src/app/quillmark"
-for tool in /usr/bin/time xdotool Xvfb convert; do
+for tool in /usr/bin/time xdotool xdpyinfo Xvfb convert; do
   command -v "$tool" >/dev/null || { echo "lying-photo-bench: $tool is missing" >&2; exit 1; }
 done
 work="$(mktemp -d)"
@@ -78,7 +78,7 @@ unset QT_QPA_PLATFORM
 Xvfb :97 -screen 0 1280x1024x24 >/dev/null 2>&1 &
 xvfb=$!
 export DISPLAY=:97
-sleep 1
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.2; done
 echo "desktop program (quillmark PHOTO, until the error box shows):"
 for photo in lying cut empty jpeg-baseline-16000-cut-at-900k jpeg-baseline-16000-cut-in-half \
   jpeg-arithmetic-progressive-22000-500-scans-comment-padded jpeg-progressive-16000-dc-then-300-eob-scans; do
