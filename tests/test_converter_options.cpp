@@ -95,18 +95,18 @@ private slots:
         QTest::addColumn<QString>("outputs");
         QTest::addColumn<int>("scale");
         QTest::addColumn<Paper>("paper");
-        QTest::newRow("svg and pdf") << QStringList{"--svg", "a.svg", "--pdf", "a.pdf", "p.jpg"} << "svg pdf" << 1 << Paper::Art;
+        QTest::newRow("svg and pdf") << QStringList{"--svg", "a.svg", "--pdf", "a.pdf", "p.jpg"} << "svg pdf" << 1 << Paper{};
         QTest::newRow("colour svg to stdout")
-            << QStringList{"--model", "colour", "--svg", "-", "p.jpg"} << "svg" << 1 << Paper::Art;
-        QTest::newRow("pdf on A4") << QStringList{"--pdf", "a.pdf", "--page", "a4", "p.jpg"} << "pdf" << 1 << Paper::A4;
+            << QStringList{"--model", "colour", "--svg", "-", "p.jpg"} << "svg" << 1 << Paper{};
+        QTest::newRow("pdf on A4") << QStringList{"--pdf", "a.pdf", "--page", "a4", "p.jpg"} << "pdf" << 1 << Paper{QSizeF(210, 297)};
         QTest::newRow("pdf on A3, any case") << QStringList{"--page", "A3", "--pdf", "a.pdf", "p.jpg"} << "pdf" << 1
-                                            << Paper::A3;
+                                            << Paper{QSizeF(297, 420)};
         QTest::newRow("pdf on letter") << QStringList{"--pdf", "a.pdf", "--page", "letter", "p"} << "pdf" << 1
-                                       << Paper::Letter;
-        QTest::newRow("picture at scale 3") << QStringList{"--scale", "3", "-o", "x.png", "p"} << "png" << 3 << Paper::Art;
-        QTest::newRow("scale 8 of the svg") << QStringList{"--scale", "8", "--svg", "x.svg", "p"} << "svg" << 8 << Paper::Art;
+                                       << Paper{QSizeF(215.9, 279.4)};
+        QTest::newRow("picture at scale 3") << QStringList{"--scale", "3", "-o", "x.png", "p"} << "png" << 3 << Paper{};
+        QTest::newRow("scale 8 of the svg") << QStringList{"--scale", "8", "--svg", "x.svg", "p"} << "svg" << 8 << Paper{};
         QTest::newRow("batch formats") << QStringList{"--output-dir", "o", "--format", "svg,PDF,png", "--scale", "2", "p"}
-                                       << "png svg pdf" << 2 << Paper::Art;
+                                       << "png svg pdf" << 2 << Paper{};
     }
 
     void printOptions()
@@ -197,7 +197,7 @@ private slots:
         QTest::newRow("scale of the text rows only") << QStringList{"--scale", "2", "--txt", "-", "p"}
                                                      << "--scale changes the picture, the SVG and the PDF";
         QTest::newRow("page without a pdf") << QStringList{"--page", "a4", "-o", "x.png", "p"} << "--page is for the PDF";
-        QTest::newRow("unknown page") << QStringList{"--page", "a5", "--pdf", "x.pdf", "p"} << "unknown page \"a5\"";
+        QTest::newRow("unknown page") << QStringList{"--page", "b5", "--pdf", "x.pdf", "p"} << "unknown page \"b5\"";
         QTest::newRow("svg and pdf in one file") << QStringList{"--svg", "x", "--pdf", "x", "p"} << "two outputs name the same file";
         QTest::newRow("svg and pdf on stdout") << QStringList{"--svg", "-", "--pdf", "-", "p"}
                                                << "only one output can go to standard output";

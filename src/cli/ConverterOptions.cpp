@@ -33,14 +33,6 @@ std::optional<OutputKind> formatNamed(const QString& name)
     return std::nullopt;
 }
 
-std::optional<Paper> paperNamed(const QString& name)
-{
-    if (name == u"a4") return Paper::A4;
-    if (name == u"a3") return Paper::A3;
-    if (name == u"letter") return Paper::Letter;
-    return std::nullopt;
-}
-
 QString pictureSuffix(const QString& path)
 {
     return QFileInfo(path).suffix().toLower();
@@ -238,10 +230,10 @@ ConverterOptions parse(const QStringList& arguments, ParsedArguments::Action& ac
             given.scale = true;
         } else if (argument == u"--page") {
             const QString name = value();
-            const std::optional<Paper> paper = paperNamed(name.toLower());
-            if (!paper)
+            const std::optional<QSizeF> sheet = paperNamed(name);
+            if (!sheet)
                 throw UsageError{QStringLiteral("unknown page \"%1\" (a4, a3 or letter)").arg(name)};
-            options.paper = *paper;
+            options.paper.millimetres = *sheet;
             given.page = true;
         } else if (argument == u"-o" || argument == u"--output") {
             options.outputPicture = value();

@@ -34,7 +34,7 @@ struct ConverterOptions {
     // instead of decoding a JPEG at a reduced scale.
     bool exact = false;
     int scale = 1;          // --scale: pictures, SVG and the art-sized PDF page with cells this many times larger
-    Paper paper = Paper::Art; // --page: the PDF's page
+    Paper paper;              // --page: the PDF's page
 
     // One photo: the files named on the command line ("-" is standard output).
     QString outputPicture; // -o: .jpg/.jpeg writes JPEG, .png writes PNG

@@ -2,6 +2,7 @@
 
 #include "ArtExport.h"
 #include "Conversion.h"
+#include "Error.h"
 #include "Fonts.h"
 #include "GridDrawing.h"
 #include "LightPass.h"
@@ -14,11 +15,27 @@
 #include "SvgExport.h"
 #include "TextSampling.h"
 
+#include <QDateTime>
 #include <QFileInfo>
+#include <QTimeZone>
 #include <QGuiApplication>
 
 namespace quill {
 namespace {
+
+// When the document says it was made: SOURCE_DATE_EPOCH when set, so that a build of documents can
+// be repeated byte for byte, else now.
+QDateTime creationTime()
+{
+    const QByteArray epoch = qgetenv("SOURCE_DATE_EPOCH");
+    if (epoch.isEmpty())
+        return QDateTime::currentDateTimeUtc();
+    bool valid = false;
+    const qint64 seconds = epoch.toLongLong(&valid);
+    if (!valid || seconds < 0)
+        throw Error(QStringLiteral("SOURCE_DATE_EPOCH is not a number of seconds: \"%1\".").arg(QString::fromLocal8Bit(epoch)));
+    return QDateTime::fromSecsSinceEpoch(seconds, QTimeZone::utc());
+}
 
 ConvertedPhoto drawnOutputs(const QString& photo, const ConverterOptions& options)
 {
@@ -44,7 +61,7 @@ ConvertedPhoto drawnOutputs(const QString& photo, const ConverterOptions& option
     if (options.wants(OutputKind::Svg))
         converted.svg = svgDocument(grid, QFileInfo(photo).fileName(), options.scale);
     if (options.wants(OutputKind::Pdf))
-        converted.pdf = pdfDocument(grid, QFileInfo(photo).fileName(), options.paper, options.scale);
+        converted.pdf = pdfDocument(grid, QFileInfo(photo).fileName(), options.paper, options.scale, creationTime());
     return converted;
 }
 
