@@ -520,6 +520,58 @@ private slots:
         QVERIFY2(found.mean <= 3.0, qPrintable(found.describe()));
     }
 
+    // A1 paper: with the default margin the page around the art stays white; with --margin 0 the
+    // art is as wide as the paper and its background reaches every edge.
+    void pdfOnLargePaper_data()
+    {
+        QTest::addColumn<QStringList>("margin");
+        QTest::addColumn<QRgb>("corner");
+        QTest::newRow("10 mm margin") << QStringList{} << qRgb(255, 255, 255);
+        QTest::newRow("no margin") << QStringList{"--margin", "0"} << qRgb(0x2F, 0x4F, 0x4F);
+    }
+
+    void pdfOnLargePaper()
+    {
+        QFETCH(QStringList, margin);
+        QFETCH(QRgb, corner);
+        convert(QStringList{"--model", "colour", "--pdf", path("a1.pdf"), "--page", "a1"} + margin);
+        const Run info = run(QStringLiteral("pdfinfo"), {path("a1.pdf")});
+        QVERIFY2(info.out.contains("Page size:       1684 x 2384 pts (A1)"), info.out.constData());
+        // At 18 dpi a pixel is 4 points.
+        const QImage page = renderPdf(path("a1.pdf"), 18).convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(page.size(), QSize(421, 596));
+        for (const QPoint point : {QPoint(0, 0), QPoint(420, 0), QPoint(0, 595), QPoint(420, 595), QPoint(210, 0)}) {
+            const QRgb found = page.pixel(point);
+            QVERIFY2(qAbs(qRed(found) - qRed(corner)) <= 2 && qAbs(qGreen(found) - qGreen(corner)) <= 2
+                         && qAbs(qBlue(found) - qBlue(corner)) <= 2,
+                     qPrintable(QStringLiteral("%1,%2: %3").arg(point.x()).arg(point.y()).arg(found, 8, 16)));
+        }
+    }
+
+    // --dpi states the density in the PNG (pixels per metre) and in the JPEG (dots per inch); the
+    // pixels stay those of the picture without it.
+    void pictureDensity()
+    {
+        convert({"--width", "60", "--scale", "2", "-o", path("plain.png")});
+        convert({"--width", "60", "--scale", "2", "--dpi", "300", "-o", path("dense.png")});
+        convert({"--width", "60", "--dpi", "300", "-o", path("dense.jpg")});
+        QFile plainFile(path("plain.png")), pngFile(path("dense.png")), jpegFile(path("dense.jpg"));
+        QVERIFY(plainFile.open(QIODevice::ReadOnly) && pngFile.open(QIODevice::ReadOnly) && jpegFile.open(QIODevice::ReadOnly));
+        const QByteArray plain = plainFile.readAll(), png = pngFile.readAll(), jpeg = jpegFile.readAll();
+        const qsizetype physical = png.indexOf("pHYs");
+        QVERIFY(physical > 0);
+        QCOMPARE(qFromBigEndian<quint32>(png.constData() + physical + 4), 11811u); // 300 / 0.0254
+        QCOMPARE(qFromBigEndian<quint32>(png.constData() + physical + 8), 11811u);
+        QCOMPARE(int(png[physical + 12]), 1); // per metre
+        QVERIFY(qFromBigEndian<quint32>(plain.constData() + plain.indexOf("pHYs") + 4) != 11811u);
+        QCOMPARE(readPicture(path("dense.png")), readPicture(path("plain.png")));
+        const qsizetype jfif = jpeg.indexOf(QByteArray("JFIF\0", 5));
+        QVERIFY(jfif > 0);
+        QCOMPARE(int(jpeg[jfif + 7]), 1); // dots per inch
+        QCOMPARE(qFromBigEndian<quint16>(jpeg.constData() + jfif + 8), quint16(300));
+        QCOMPARE(qFromBigEndian<quint16>(jpeg.constData() + jfif + 10), quint16(300));
+    }
+
     // --scale 3: the picture exactly three times as large; the SVG, three times as large too,
     // renders like it, the art-sized PDF page is three times as large; --scale 1 is the default picture byte for byte.
     void scaledPicture()
