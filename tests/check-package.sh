@@ -88,7 +88,7 @@ photos=$(sed -n 4p <<<"$completions")
   || fail "the completion offered as photos: $photos"
 
 # lintian: no error (its warnings are listed in the log).
-lintian --no-tag-display-limit "$deb" >"$scratch/lintian.log" 2>&1 || true
+lintian --tag-display-limit 0 "$deb" >"$scratch/lintian.log" 2>&1 || true
 if grep -q "^E:" "$scratch/lintian.log"; then
   cat "$scratch/lintian.log" >&2
   fail "lintian found errors"
