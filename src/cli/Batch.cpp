@@ -28,7 +28,7 @@ void writeToStdout(const QByteArray& bytes)
 QString refusal(const QString& photo, const QString& path, const ConverterOptions& options, const QSet<QString>& photos)
 {
     const QFileInfo info(path);
-    if (!info.exists() && !info.isSymLink())
+    if ((!info.exists() && !info.isSymLink()) || isStreamTarget(path))
         return {};
     const QString target = info.canonicalFilePath();
     if (!target.isEmpty() && photos.contains(target))
@@ -67,6 +67,8 @@ JobResult runJob(const Job& job, const ConverterOptions& options, const QSet<QSt
             const QByteArray& bytes = converted.output(kind);
             if (path == u"-")
                 writeToStdout(bytes);
+            else if (isStreamTarget(path))
+                writeToStream(path, bytes);
             else if (options.overwrite)
                 replaceFile(path, bytes);
             else

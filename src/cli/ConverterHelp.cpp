@@ -45,7 +45,8 @@ QString oneFileOutputLines()
     QStringList suffixes = pictureSuffixes();
     const QString last = suffixes.takeLast();
     QString lines = optionLines(u"-o, --output FILE"_s, u"the result picture, its format by the name's suffix: "_s
-                                                            + suffixes.join(u", ") + u" or "_s + last);
+                                                            + suffixes.join(u", ") + u" or "_s + last
+                                                            + u" (a device such as /dev/stdout: JPEG)"_s);
     for (const OutputFormat& format : outputFormats()) {
         if (format.option == "output"_L1)
             continue;
@@ -106,6 +107,7 @@ QString converterUsage()
     usage += optionLines(u"-h, --help"_s, u"this text"_s);
     usage += optionLines(u"--version"_s, u"the version"_s);
     usage += u"\nPhotos: %1, chosen by the extension.\n"_s.arg(photoExtensions().join(u' '));
+    usage += u"A photo named - is read from standard input, its type chosen by its first bytes.\n"_s;
     usage += u"Exit status: 0 all written, 1 a photo failed, 2 a usage error.\n"_s;
     return usage;
 }

@@ -1,5 +1,6 @@
 #include "ConverterOptions.h"
 
+#include "NewFile.h"
 #include "TextPreparation.h"
 
 #include <QCommandLineParser>
@@ -128,6 +129,10 @@ QString pictureSuffixList()
 OutputKind pictureKindOf(const QString& path)
 {
     const OutputFormat* format = pictureFormatOfFile(path);
+    // A device or pipe such as /dev/stdout has no suffix to go by: the picture is a JPEG, the
+    // format of every result by default.
+    if (format == nullptr && isStreamTarget(path))
+        return OutputKind::Jpeg;
     if (format == nullptr)
         throw UsageError{u"the picture \"%1\" must end in %2"_s.arg(path, pictureSuffixList())};
     return format->kind;
