@@ -100,7 +100,7 @@ QString converterUsage()
     usage += optionLines(u"--margin MM"_s, u"the margins on paper, in millimetres (default %1; 0 spreads the art's "
                                             u"background to the paper's edges)"_s.arg(kDefaultMarginMillimetres));
     usage += optionLines(u"--dpi N"_s, u"the density the JPEG and PNG files state, for printing programs to size "
-                                        u"them by (1..%1; default: as before)"_s.arg(kLargestDotsPerInch));
+                                        u"them by (1..%1; without it they state 96)"_s.arg(kLargestDotsPerInch));
     usage += u"\n"_s;
     usage += optionLines(u"--overwrite"_s, u"replace existing output files (they are refused otherwise); a photo "
                                             u"given as input is never replaced"_s);
