@@ -259,7 +259,7 @@ private:
     std::optional<Run> fail(const char* what)
     {
         std::fprintf(stderr, "bench_desktop: %s\n", what);
-        x_.screenshot(QStringLiteral("bench_desktop-failure.png"));
+        x_.screenshot(QDir::temp().filePath(QStringLiteral("bench_desktop-failure.png")));
         stop();
         return std::nullopt;
     }

@@ -120,6 +120,8 @@ private slots:
             QCOMPARE(program.platform().openCalls.size(), time);
             QCOMPARE(inputScreen(screen).Edit1->text(), path);
             QCOMPARE(heldPicture(screen).size(), QSize(30, 20));
+            // The next step is to convert: "Quillmark..." has the focus.
+            QCOMPARE(QApplication::focusWidget(), inputScreen(screen).Button1);
             // The second time "Quillmark..." is enabled, and still only the dialog opens.
             QVERIFY(Form4->isHidden() && Form6->isHidden());
         }

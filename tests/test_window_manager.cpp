@@ -333,6 +333,7 @@ private slots:
                    && x_.stackingIndex(about.id) > x_.stackingIndex(browser.id);
         }, 5000));
         // What the opener said is not the program's to print.
+        stopProgram();
         const QByteArray output = program_.readAllStandardOutput() + program_.readAllStandardError();
         QVERIFY2(!output.contains("opener:"), output.constData());
     }
@@ -405,7 +406,7 @@ private slots:
         openByKeyboard(colourInput);
         if (QTest::currentTestFailed())
             return;
-        x_.keys({QStringLiteral("Tab"), QStringLiteral("space")}); // from the path field to "Quillmark..."
+        x_.keys({QStringLiteral("space")}); // "Quillmark...", which has the focus once a photo is open
         Window result = waitFor(isResultWindow, "colour-text result window");
         QVERIFY(result.id);
         saveByKeyboard(result, 1, out + QStringLiteral("/colour"), out + QStringLiteral("/colour.jpg"));
@@ -425,8 +426,7 @@ private slots:
         openByKeyboard(textInput);
         if (QTest::currentTestFailed())
             return;
-        // From the channel list past the path field to "Quillmark...".
-        x_.keys({QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("space")});
+        x_.keys({QStringLiteral("Return")}); // "Quillmark...", which has the focus once a photo is open
         result = waitFor(isResultWindow, "text-only result window");
         QVERIFY(result.id);
         saveByKeyboard(result, 1, out + QStringLiteral("/picture"), out + QStringLiteral("/picture.jpg"));

@@ -81,6 +81,8 @@ void TForm2::OpenPhoto(const QString& path)
     const quill::PhotoStamp stamp = quill::PhotoStamp::of(path);
     const QImage photo = quill::loadPicture(path);
     ShowPhoto(path, photo, stamp);
+    // The next step: Space converts.
+    Button1->setFocus();
 }
 
 void TForm2::ShowPhoto(const QString& path, const QImage& photo, const quill::PhotoStamp& stamp)

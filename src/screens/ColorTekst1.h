@@ -45,7 +45,7 @@ protected:
 
 public:
     // Opens the photo at `path`: first loads it, then puts the path into Edit1 (its change
-    // handler runs) and the photo into the preview. A photo that cannot be loaded throws and
+    // handler runs) and the photo into the preview, and gives "Quillmark..." the focus. A photo that cannot be loaded throws and
     // leaves the screen as it was, so Edit1 always names the photo the screen holds.
     void OpenPhoto(const QString& path);
     // The same for a photo already loaded from `stamp`'s file.

@@ -160,6 +160,8 @@ void TForm3::OpenPhoto(const QString& path)
     const quill::BusyCursor busy;
     const QImage photo = quill::loadPicture(path);
     ShowPhoto(path, photo);
+    // The next step: Enter or Space converts.
+    Button1->setFocus();
 }
 
 void TForm3::ShowPhoto(const QString& path, const QImage& photo)

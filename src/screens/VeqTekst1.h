@@ -59,7 +59,8 @@ public:
     void MenuItem2Click();
 
     // Opens the photo at `path`: first loads it, then puts the path into Edit1 (its change
-    // handler runs), shows both previews, keeps the photo, sets the light back to 50. A photo that
+    // handler runs), shows both previews, keeps the photo, sets the light back to 50, gives
+    // "Quillmark..." the focus. A photo that
     // cannot be loaded throws and leaves the screen as it was, so Edit1 always names the photo
     // the screen holds.
     void OpenPhoto(const QString& path);
