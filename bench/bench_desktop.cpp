@@ -22,6 +22,7 @@
 #include <X11/Xutil.h>
 
 #include <algorithm>
+#include <unistd.h>
 #include <cstdio>
 #include <functional>
 #include <optional>
@@ -153,8 +154,8 @@ struct Run {
     double lightStepMedian = 0;
     double lightStepLongest = 0;
     double peakMegabytes = 0;
-    // The program's own CPU time (all its threads) in the same spans: what the work costs when
-    // other jobs share the cores and stretch the wall-clock figures.
+    // The program's own CPU time (all its threads, in 10 ms ticks) in the same spans: what the work
+    // costs when other jobs share the cores and stretch the wall-clock figures.
     double smallStartCpu = 0;
     double bigStartCpu = 0;
     double colourConversionCpu = 0;
@@ -284,17 +285,19 @@ private:
         return shown;
     }
 
-    // The CPU time the program's threads have had so far (the scheduler's own count, in ns).
+    // The CPU time the program has had so far, all its threads, also those that have ended
+    // (utime + stime, in the kernel's clock ticks).
     double programCpuMs()
     {
-        double total = 0;
-        const QDir tasks(QStringLiteral("/proc/%1/task").arg(program_.processId()));
-        for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-            QFile schedstat(tasks.filePath(task + QStringLiteral("/schedstat")));
-            if (schedstat.open(QIODevice::ReadOnly))
-                total += schedstat.readAll().split(' ').first().toDouble() / 1e6;
-        }
-        return total;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(program_.processId()));
+        if (!stat.open(QIODevice::ReadOnly))
+            return 0;
+        const QByteArray line = stat.readAll();
+        // The fields after the command's closing parenthesis: state is field 3, utime 14, stime 15.
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() < 13)
+            return 0;
+        return (fields[11].toDouble() + fields[12].toDouble()) * 1000.0 / sysconf(_SC_CLK_TCK);
     }
 
     void stop()
