@@ -1,5 +1,6 @@
 // The text-only input screen's light: what one move of the track bar costs on a big photo,
-// through the real screen (light pass over the full photo, preview made, label set).
+// through the real screen (the preview lit, the label set), and what the conversion's lit
+// reduction costs against lighting the whole photo.
 // Usage: bench_light_change [PHOTO]   (default: a 6000 x 4000 picture made in memory)
 #include "BenchSupport.h"
 
@@ -65,24 +66,18 @@ int main(int argc, char** argv)
     Form3->TrackBar1->SetValue(50);
 
     constexpr int kRuns = 21;
-    const uchar* buffer = Form3->LitBitmap.constBits();
     int step = 0;
     const double change = bench::medianMs(kRuns, [&] { Form3->TrackBar1->SetValue(10 + (step++ % 80)); });
-    const bool reused = Form3->LitBitmap.constBits() == buffer;
-
-    const double pass = bench::medianMs(kRuns, [&] { quill::ApplyLight(Form3->SourceBitmap, Form3->LitBitmap, 37); });
-    const double preview = bench::medianMs(kRuns, [&] { Form3->Image1->setBitmap(Form3->LitBitmap); });
-    const double fresh = bench::medianMs(kRuns, [&] {
+    const double litWork = bench::medianMs(kRuns, [&] { (void)Form3->LitWork(); });
+    const double wholeLit = bench::medianMs(kRuns, [&] {
         QImage lit;
         quill::ApplyLight(Form3->SourceBitmap, lit, 37);
     });
 
-    std::printf("median of %d, per move of the track bar:\n", kRuns);
-    bench::printRow("TrackBar1Change (pass + preview + label)", change);
-    bench::printRow("  light pass into the kept LitBitmap", pass);
-    bench::printRow("  preview made from LitBitmap (377 x 473 box)", preview);
-    bench::printRow("light pass into a fresh picture (for comparison)", fresh);
-    std::printf("LitBitmap kept its buffer across moves: %s\n", reused ? "yes" : "NO");
+    std::printf("median of %d:\n", kRuns);
+    bench::printRow("TrackBar1Change (the preview lit, label set)", change);
+    bench::printRow("the conversion's lit reduction, row by row (LitWork)", litWork);
+    bench::printRow("the whole photo lit into a fresh picture (for comparison)", wholeLit);
     quill::destroyScreens();
     return 0;
 }

@@ -5,9 +5,11 @@
 #include "ColorTekst1.h"
 #include "ColorTekst2.h"
 #include "EditButton.h"
+#include "FittedPicture.h"
 #include "Fillimi.h"
 #include "IZoti.h"
 #include "PictureBox.h"
+#include "ScreenPictures.h"
 #include "VeqTekst1.h"
 #include "VeqTekst2.h"
 
@@ -43,6 +45,33 @@ private:
     QTemporaryDir dir_;
 
 private slots:
+    // On a screen of device pixel ratio 2 the About pictures are the ones drawn at twice the size,
+    // shown one picture pixel per device pixel: sharp, not enlarged.
+    void thePicturesAtTwiceTheSize_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("emblem") << "about-emblem.png" << QSize(256, 256);
+        QTest::newRow("lettering") << "about-lettering.png" << QSize(332, 117);
+    }
+
+    void thePicturesAtTwiceTheSize()
+    {
+        QFETCH(QString, name);
+        QFETCH(QSize, size);
+        const QImage once = quill::screenPicture(name, 1.0);
+        QCOMPARE(once.size(), size);
+        QCOMPARE(once.devicePixelRatio(), 1.0);
+        const QImage twice = quill::screenPicture(name, 2.0);
+        QCOMPARE(twice.size(), size * 2);
+        QCOMPARE(twice.devicePixelRatio(), 2.0);
+        QCOMPARE(twice.deviceIndependentSize(), QSizeF(size));
+        // Fitted into its box on a screen of ratio 2 it stays as drawn.
+        const QImage shown = quill::fittedPicture(twice, size, 2.0);
+        QCOMPARE(shown.size(), size * 2);
+        QCOMPARE(shown, twice);
+    }
+
     void theWindowAsDesigned()
     {
         StartedProgram program;

@@ -11,6 +11,7 @@
 #include "Fillimi.h"
 #include "IZoti.h"
 #include "ImageControl.h"
+#include "FrameEstimate.h"
 #include "ImageViewer.h"
 #include "Lifecycle.h"
 #include "PhotoPicking.h"
@@ -242,13 +243,13 @@ private slots:
         Form1->ImageControl1Click();
         Form3->ComboBox1->setCurrentIndex(2);
         const QString photo = Form3->Edit1->text();
-        const QImage lit = Form3->LitBitmap;
+        const QImage lit = Form3->LitBitmap();
         Form3->Button1->click();
         Form6->close();
         QCOMPARE(visibleScreens(), QList<int>{3});
         QCOMPARE(Form3->Edit1->text(), photo);
         QCOMPARE(Form3->ComboBox1->currentIndex(), 2);
-        QCOMPARE(Form3->LitBitmap, lit);
+        QCOMPARE(Form3->LitBitmap(), lit);
     }
 
     void onlyTheFirstShowCentres()
@@ -260,6 +261,29 @@ private slots:
         Form3->MenuItem1->trigger();
         Form1->ImageControl1Click();
         QCOMPARE(Form3->pos(), QPoint(10, 20));
+    }
+
+    // The window manager gives the frame in device pixels; the window's sizes are logical ones.
+    // Each pair of opposite sides is rounded down together, so that the client area never falls
+    // short of the room (at 2x an odd frame leaves one device pixel over, never a strip).
+    void theFrameInLogicalPixels_data()
+    {
+        QTest::addColumn<QMargins>("devicePixels");
+        QTest::addColumn<double>("ratio");
+        QTest::addColumn<QMargins>("logical");
+        QTest::newRow("1x unchanged") << QMargins(1, 21, 1, 4) << 1.0 << QMargins(1, 21, 1, 4);
+        QTest::newRow("2x even") << QMargins(2, 22, 2, 4) << 2.0 << QMargins(1, 11, 1, 2);
+        QTest::newRow("2x odd sides") << QMargins(1, 21, 1, 4) << 2.0 << QMargins(0, 10, 1, 2);
+        QTest::newRow("1.5x") << QMargins(3, 30, 3, 6) << 1.5 << QMargins(2, 20, 2, 4);
+        QTest::newRow("2x no frame") << QMargins() << 2.0 << QMargins();
+    }
+
+    void theFrameInLogicalPixels()
+    {
+        QFETCH(QMargins, devicePixels);
+        QFETCH(double, ratio);
+        QFETCH(QMargins, logical);
+        QCOMPARE(quill::inLogicalPixels(devicePixels, ratio), logical);
     }
 
     void theResultWindowsFillTheScreen_data()

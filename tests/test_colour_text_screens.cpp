@@ -47,16 +47,6 @@ void replaceByTyping(quill::UpperCaseMemo* memo, const QString& typed)
     type(memo, typed);
 }
 
-QString loaderMessage(const QString& path)
-{
-    try {
-        quill::loadPicture(path);
-    } catch (const quill::Error& error) {
-        return quill::errorDisplayText(error.message());
-    }
-    return QString();
-}
-
 // True when every pixel of the picture is opaque black.
 bool allBlack(const QImage& picture)
 {
@@ -288,6 +278,26 @@ private slots:
         Form2->Button1->click();
         QVERIFY(!ColorTekst2::ArtBitmap.isNull());
         QCOMPARE(program.platform().messages.size(), 1);
+    }
+
+    // A conversion that drew nothing leaves no picture: "Save As.." says so before any dialog
+    // (it used to ask for a name and then fail with "Saving bitmap failed.").
+    void savingAfterAConversionThatDrewNothingIsRefused()
+    {
+        StartedProgram program;
+        const QString path = photo(QStringLiteral("soon gone.png"));
+        openOnTheInputScreen(program, path);
+        QVERIFY(QFile::remove(path));
+        Form2->Button1->click();
+        QCOMPARE(program.platform().messages.size(), 1); // the loader's error
+        QVERIFY(ColorTekst2::ArtBitmap.isNull());
+        program.platform().saveAnswers = {dir_.filePath(QStringLiteral("never.jpg"))};
+        Form4->MenuItem3->trigger();
+        QCOMPARE(program.platform().saveCalls.size(), 0);
+        QCOMPARE(program.platform().messages.size(), 2);
+        QCOMPARE(program.platform().messages[1].text,
+                 "There is no picture to save: the last conversion found nothing to draw.");
+        QVERIFY(!QFile::exists(dir_.filePath(QStringLiteral("never.jpg"))));
     }
 
     void savingWritesTheResultAsJpeg_data()

@@ -52,7 +52,7 @@ Opened opened(int number)
 {
     if (number == 2)
         return {Form2->Edit1->text(), Form2->ImageControl1->bitmap(), 0, {}, Form2->Button1->isEnabled()};
-    return {Form3->Edit1->text(), Form3->LitBitmap, Form3->TrackBar1->Value(), Form3->Label2->text(),
+    return {Form3->Edit1->text(), Form3->LitBitmap(), Form3->TrackBar1->Value(), Form3->Label2->text(),
             Form3->Button1->isEnabled()};
 }
 
@@ -148,11 +148,14 @@ private slots:
             target = screen == 2 ? static_cast<QWidget*>(Form2->Memo1->viewport()) : static_cast<QWidget*>(Form3->Image1);
         QVERIFY(drop(target, {QUrl::fromLocalFile(path)}));
         const Opened dropped = opened(screen);
-        QCOMPARE(dropped.path, path);
+        // A file that does not load leaves the screen as it was: no path, no way to convert.
+        QCOMPARE(dropped.path, loads ? path : QString());
+        QCOMPARE(dropped.path, chosen.path);
         QCOMPARE(dropped.picture, chosen.picture);
         QCOMPARE(dropped.light, chosen.light);
         QCOMPARE(dropped.label, chosen.label);
-        QVERIFY(dropped.startEnabled);
+        QCOMPARE(dropped.startEnabled, loads);
+        QCOMPARE(chosen.startEnabled, loads);
         QCOMPARE(program.platform().messages.size(), loads ? 0 : 1);
         QCOMPARE(program.platform().messages.size(), chosenMessages.size());
         for (int i = 0; i < chosenMessages.size(); ++i) {

@@ -1,8 +1,11 @@
 #include "Fixtures.h"
 #include "LightPass.h"
 #include "LightTables.h"
+#include "PixelBridge.h"
 
 #include <QTest>
+
+#include <algorithm>
 
 using namespace quill;
 
@@ -90,6 +93,48 @@ private slots:
         QFETCH(double, value);
         QFETCH(int, offset);
         QCOMPARE(lightOffsetFromTrackValue(value), offset);
+    }
+
+    // Lighting each row as the reduction reads it gives, to the bit, what lighting the whole photo
+    // and then reducing it gives: photos that are reduced (both ways, on bands of the pool), one
+    // that fits, and one so thin that its short side does not shrink. Noise with transparent and
+    // near-white pixels, so that both the clamp and the alpha matter.
+    void litReductionRowByRow_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("offset");
+        QTest::newRow("landscape 1200 x 700, light 50") << QSize(1200, 700) << 50;
+        QTest::newRow("portrait 500 x 900, light 100") << QSize(500, 900) << 100;
+        QTest::newRow("fits: 300 x 200, light 37") << QSize(300, 200) << 37;
+        QTest::newRow("thin: 2000 x 1, light 20") << QSize(2000, 1) << 20;
+        QTest::newRow("light 0") << QSize(700, 701) << 0;
+    }
+
+    void litReductionRowByRow()
+    {
+        QFETCH(QSize, size);
+        QFETCH(int, offset);
+        QImage photo(size, QImage::Format_ARGB32_Premultiplied);
+        quint32 seed = 12345;
+        for (int y = 0; y < size.height(); ++y) {
+            auto* row = reinterpret_cast<quint32*>(photo.scanLine(y));
+            for (int x = 0; x < size.width(); ++x) {
+                seed = seed * 1664525u + 1013904223u;
+                const quint32 alpha = (seed >> 24) < 32 ? 0 : (seed >> 24) | 0x80;
+                const auto channel = [&](int shift) { return ((seed >> shift) & 0xff) * alpha / 255; };
+                row[x] = alpha << 24 | channel(0) << 16 | channel(8) << 8 | channel(16);
+            }
+        }
+        QImage lit;
+        ApplyLight(photo, lit, offset);
+        const WorkPicture whole = reduceToFit(viewOf(lit));
+        const WorkPicture rows = litReducedToFit(photo, offset);
+        QCOMPARE(rows.landscape, whole.landscape);
+        QCOMPARE(rows.band, whole.band);
+        QCOMPARE(rows.picture.size(), whole.picture.size());
+        for (int y = 0; y < whole.picture.height(); ++y)
+            QVERIFY2(std::equal(whole.picture.row(y), whole.picture.row(y) + whole.picture.width(), rows.picture.row(y)),
+                     qPrintable(QStringLiteral("row %1 differs").arg(y)));
     }
 };
 

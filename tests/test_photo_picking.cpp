@@ -3,13 +3,19 @@
 #include "ProgramFixture.h"
 
 #include "ColorTekst1.h"
+#include "ColorTekst2.h"
+#include "Fillimi.h"
 #include "EditButton.h"
+#include "CompactComboBox.h"
 #include "ImageControl.h"
+#include "UpperCaseMemo.h"
 #include "PhotoPicking.h"
 #include "PictureBox.h"
 #include "TrackBar.h"
 #include "VeqTekst1.h"
+#include "VeqTekst2.h"
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -71,6 +77,83 @@ private slots:
         QCOMPARE(program.platform().openCalls[0].filter,
                  "All files (*.Bmp *.Jpg *.Jpeg *.Png *.Gif *.Tif *.Tiff *.Ico *.Wnp)"
                  "| *.Bmp;*.Jpg;*.Jpeg;*.Png;*.Gif;*.Tif;*.Tiff;*.Ico;*.Wnp");
+    }
+
+    // The keyboard opens the dialog: Ctrl+O anywhere on the screen, Enter or Space in the path
+    // field ("Open Photo" itself takes no focus). The photo chosen opens as with the button; Enter
+    // in the path field does not start a conversion.
+    void theKeyboardOpensTheDialog_data()
+    {
+        QTest::addColumn<int>("screen");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("inPathField");
+        for (int screen : {2, 3}) {
+            const QByteArray form = "TForm" + QByteArray::number(screen);
+            QTest::newRow(form + " Ctrl+O") << screen << int(Qt::Key_O) << int(Qt::ControlModifier) << false;
+            QTest::newRow(form + " Enter") << screen << int(Qt::Key_Return) << int(Qt::NoModifier) << true;
+            QTest::newRow(form + " keypad Enter") << screen << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << true;
+            QTest::newRow(form + " Space") << screen << int(Qt::Key_Space) << int(Qt::NoModifier) << true;
+        }
+    }
+
+    void theKeyboardOpensTheDialog()
+    {
+        QFETCH(int, screen);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, inPathField);
+        StartedProgram program;
+        QWidget* form = screen == 2 ? static_cast<QWidget*>(Form2) : static_cast<QWidget*>(Form3);
+        Form1->Hide();
+        screen == 2 ? Form2->Show() : Form3->Show();
+        QApplication::setActiveWindow(form);
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        QCOMPARE(inputScreen(screen).EditButton1->focusPolicy(), Qt::NoFocus);
+        const QString path = photo(QStringLiteral("keyed.png"));
+        for (int time = 1; time <= 2; ++time) {
+            program.platform().openAnswers = {path};
+            QWidget* target = inPathField ? static_cast<QWidget*>(inputScreen(screen).Edit1) : form;
+            if (inPathField)
+                inputScreen(screen).Edit1->setFocus();
+            QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+            QCOMPARE(program.platform().openCalls.size(), time);
+            QCOMPARE(inputScreen(screen).Edit1->text(), path);
+            QCOMPARE(heldPicture(screen).size(), QSize(30, 20));
+            // The next step is to convert: "Quillmark..." has the focus.
+            QCOMPARE(QApplication::focusWidget(), inputScreen(screen).Button1);
+            // The second time "Quillmark..." is enabled, and still only the dialog opens.
+            QVERIFY(Form4->isHidden() && Form6->isHidden());
+        }
+    }
+
+    // With a photo open, Tab goes round every control that acts, and Tab in the memo moves on
+    // instead of typing a tab into the user's text.
+    void tabReachesEveryControlThatActs_data() { screens_data(); }
+    void tabReachesEveryControlThatActs()
+    {
+        QFETCH(int, screen);
+        StartedProgram program;
+        QWidget* form = screen == 2 ? static_cast<QWidget*>(Form2) : static_cast<QWidget*>(Form3);
+        Form1->Hide();
+        screen == 2 ? Form2->Show() : Form3->Show();
+        QApplication::setActiveWindow(form);
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        program.platform().openAnswers = {photo(QStringLiteral("tabbed.png"))};
+        inputScreen(screen).EditButton1->click();
+        const QList<QWidget*> expected = screen == 2
+            ? QList<QWidget*>{Form2->Edit1, Form2->Button1, Form2->Memo1}
+            : QList<QWidget*>{Form3->ComboBox1, Form3->Edit1, Form3->Button1, Form3->TrackBar1};
+        const QString memoText = Form2->Memo1->toPlainText();
+        expected.first()->setFocus();
+        QList<QWidget*> reached{QApplication::focusWidget()};
+        for (int i = 1; i <= expected.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            reached += QApplication::focusWidget();
+        }
+        QCOMPARE(reached.mid(0, expected.size()), expected);
+        QCOMPARE(reached.last(), expected.first()); // and round again
+        QCOMPARE(Form2->Memo1->toPlainText(), memoText);
     }
 
     void cancellingTheFirstDialogChangesNothing_data() { screens_data(); }
@@ -171,8 +254,9 @@ private slots:
         }
     }
 
-    // The error is shown and the handler ends: the edit box shows the name and its change has run,
-    // but the pictures stay as they were.
+    // The error is shown and the screen stays as it was: the edit box names the photo the screen
+    // holds, or nothing, and "Quillmark..." is enabled only when there is one (not, as before, the
+    // name that failed with "Quillmark..." converting the old photo).
     void aFileThatDoesNotLoad()
     {
         QFETCH(int, screen);
@@ -199,8 +283,10 @@ private slots:
             QVERIFY2(program.platform().messages[0].text.startsWith(message.arg(bad)),
                      qPrintable(program.platform().messages[0].text));
             QCOMPARE(program.platform().messages[0].caption, "Error");
-            QCOMPARE(inputScreen(screen).Edit1->text(), bad);
-            QVERIFY(inputScreen(screen).Button1->isEnabled());
+            QCOMPARE(inputScreen(screen).Edit1->text(), hadPhoto ? good : QString());
+            QCOMPARE(inputScreen(screen).Button1->isEnabled(), hadPhoto);
+            if (screen == 3)
+                QCOMPARE(Form3->TrackBar1->isEnabled(), hadPhoto);
             QCOMPARE(heldPicture(screen), before);
             QCOMPARE(heldPicture(screen).isNull(), !hadPhoto);
         }
@@ -213,14 +299,14 @@ private slots:
         program.platform().openAnswers = {good, dir_.filePath(QStringLiteral("missing.png"))};
         Form3->EditButton1->click();
         Form3->TrackBar1->SetValue(80);
-        const QImage lit = Form3->LitBitmap;
+        const QImage lit = Form3->LitBitmap();
         const QImage left = Form3->Image2->shownBitmap();
         Form3->EditButton1->click();
         QCOMPARE(Form3->TrackBar1->Value(), 80.0);
         QCOMPARE(Form3->Label2->text(), "80%");
-        QCOMPARE(Form3->LitBitmap, lit);
+        QCOMPARE(Form3->LitBitmap(), lit);
         QCOMPARE(Form3->Image2->shownBitmap(), left);
-        QCOMPARE(Form3->LitBitmap.pixel(0, 0), 0xFF606060u);
+        QCOMPARE(Form3->LitBitmap().pixel(0, 0), 0xFF606060u);
     }
 };
 

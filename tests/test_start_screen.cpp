@@ -51,16 +51,6 @@ void sendPointer(QWidget* card, const QString& what)
     }
 }
 
-QString loaderMessage(const QString& path)
-{
-    try {
-        quill::loadPicture(path);
-    } catch (const quill::Error& error) {
-        return quill::errorDisplayText(error.message());
-    }
-    return QString();
-}
-
 } // namespace
 
 class StartScreenTest : public QObject {
@@ -273,7 +263,7 @@ private slots:
         QCOMPARE(Form2->ImageControl1->bitmap().constBits(), std::as_const(Form3->SourceBitmap).constBits());
         QCOMPARE(Form3->TrackBar1->Value(), 50.0);
         QCOMPARE(Form3->Label2->text(), "50%");
-        QCOMPARE(Form3->LitBitmap.pixel(0, 0), 0xFF5272B2u); // 0x20 0x40 0x80 each plus 50
+        QCOMPARE(Form3->LitBitmap().pixel(0, 0), 0xFF5272B2u); // 0x20 0x40 0x80 each plus 50
         QVERIFY(!Form3->Image1->shownBitmap().isNull());
         QVERIFY(!Form3->Image2->shownBitmap().isNull());
         QVERIFY(Form3->Button1->isEnabled());

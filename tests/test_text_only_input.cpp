@@ -84,7 +84,7 @@ private slots:
         QCOMPARE(Form3->TrackBar1->Value(), 0.0);
         QCOMPARE(Form3->Label2->text(), "0%");
         QCOMPARE(VeqTekst1::LightOffset, 0);
-        QVERIFY(Form3->SourceBitmap.isNull() && Form3->LitBitmap.isNull());
+        QVERIFY(Form3->SourceBitmap.isNull() && Form3->LitBitmap().isNull());
         QCOMPARE(Form3->ComboBox1->count(), 3);
         QCOMPARE(Form3->ComboBox1->itemText(0), "From Red Color");
         QCOMPARE(Form3->ComboBox1->itemText(1), "From Blue Color");
@@ -107,7 +107,7 @@ private slots:
         QVERIFY(Form3->GroupBox2->isVisible());
         QCOMPARE(Form3->TrackBar1->Value(), 50.0);
         QCOMPARE(Form3->Label2->text(), "50%");
-        QCOMPARE(Form3->LitBitmap.pixel(0, 0), 0xFF727272u);
+        QCOMPARE(Form3->LitBitmap().pixel(0, 0), 0xFF727272u);
         // Both previews hold a picture of the preview's size, not the photo.
         QCOMPARE(Form3->Image2->shownBitmap().size(), QSize(377, 251));
         QCOMPARE(Form3->Image1->shownBitmap().size(), QSize(377, 251));
@@ -134,10 +134,10 @@ private slots:
         Form3->TrackBar1->SetValue(offset == 0 ? 1 : 0); // make the next setting a change
         Form3->TrackBar1->SetValue(offset);
         QCOMPARE(VeqTekst1::LightOffset, offset);
-        QCOMPARE(Form3->LitBitmap.size(), QSize(5, 3));
+        QCOMPARE(Form3->LitBitmap().size(), QSize(5, 3));
         for (int y = 0; y < 3; ++y)
             for (int x = 0; x < 5; ++x)
-                QCOMPARE(Form3->LitBitmap.pixel(x, y), lit);
+                QCOMPARE(Form3->LitBitmap().pixel(x, y), lit);
         QCOMPARE(Form3->SourceBitmap.pixel(0, 0), source);
     }
 
@@ -162,20 +162,24 @@ private slots:
         QCOMPARE(Form3->TrackBar1->Value(), value);
         QCOMPARE(VeqTekst1::LightOffset, offset);
         QCOMPARE(Form3->Label2->text(), label);
-        QCOMPARE(Form3->LitBitmap.pixel(0, 0), 0xFF000000u | quint32(offset) * 0x010101u);
+        QCOMPARE(Form3->LitBitmap().pixel(0, 0), 0xFF000000u | quint32(offset) * 0x010101u);
     }
 
-    void lightNeverBuildsUpAndReusesItsPicture()
+    // Each move lights the photo as it was opened, never the lit one again; the right preview is
+    // the left one lit.
+    void lightNeverBuildsUp()
     {
         StartedProgram program;
         openPhoto(program, solidPicture(QSize(64, 48), 0xFF102030));
-        const uchar* buffer = Form3->LitBitmap.constBits();
         for (double value : {80.0, 12.5, 99.0, 50.0}) {
             Form3->TrackBar1->SetValue(value);
-            QCOMPARE(Form3->LitBitmap.constBits(), buffer);
+            const quint32 offset = quint32(value);
+            const quint32 lit = 0xFF000000u | (0x10 + offset) << 16 | (0x20 + offset) << 8 | (0x30 + offset);
+            QCOMPARE(Form3->Image1->shownBitmap().pixel(10, 10), lit);
+            QCOMPARE(Form3->Image2->shownBitmap().pixel(10, 10), 0xFF102030u);
         }
-        QCOMPARE(Form3->LitBitmap.pixel(10, 10), 0xFF425262u);
-        QVERIFY(Form3->LitBitmap.isDetached());
+        QCOMPARE(Form3->LitBitmap().pixel(10, 10), 0xFF425262u);
+        QCOMPARE(Form3->SourceBitmap.pixel(10, 10), 0xFF102030u);
     }
 
     void openingSetsTheLightBackTo50_data()
@@ -196,8 +200,8 @@ private slots:
         QCOMPARE(Form3->TrackBar1->Value(), 50.0);
         QCOMPARE(Form3->Label2->text(), "50%");
         QCOMPARE(VeqTekst1::LightOffset, 50);
-        QCOMPARE(Form3->LitBitmap.size(), QSize(9, 7));
-        QCOMPARE(Form3->LitBitmap.pixel(3, 3), 0xFF3C3C3Cu);
+        QCOMPARE(Form3->LitBitmap().size(), QSize(9, 7));
+        QCOMPARE(Form3->LitBitmap().pixel(3, 3), 0xFF3C3C3Cu);
     }
 
     void withoutAPhotoTheTrackStillSetsTheLabel()
@@ -205,7 +209,7 @@ private slots:
         StartedProgram program;
         Form3->TrackBar1->SetValue(42);
         QCOMPARE(Form3->Label2->text(), "42%");
-        QVERIFY(Form3->LitBitmap.isNull() || Form3->LitBitmap.size().isEmpty());
+        QVERIFY(Form3->LitBitmap().isNull() || Form3->LitBitmap().size().isEmpty());
         QVERIFY(Form3->Image1->shownBitmap().isNull());
     }
 

@@ -103,7 +103,8 @@ private slots:
         QCOMPARE(Form6->Memo1->toPlainText(), QString(6, QChar(character)) + "\n" + QString(6, QChar(character)) + "\n");
     }
 
-    // After a failed first opening the screen can convert, but there is nothing to draw: the
+    // A photo with no pixels (as left by a failed first opening before the path field named only
+    // photos the screen holds) has nothing to draw: the
     // viewer is cleared to black at its size, the memo keeps the last text, and the text save
     // refuses to write that old text under the new result.
     void aConversionThatDrawsNothing()

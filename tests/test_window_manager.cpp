@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -79,13 +80,18 @@ private:
     QProcess program_;
     QString browserPidFile_; // written by the stand-in web browser
 
-    void startProgram(const QStringList& arguments, const QProcessEnvironment& extra = {})
+    // The program's output goes to the test's own, unless `keepOutput` (then it is read with
+    // program_.readAllStandardError()). `without` names variables taken out of its environment.
+    void startProgram(const QStringList& arguments, const QProcessEnvironment& extra = {}, bool keepOutput = false,
+                      const QStringList& without = {})
     {
         QProcessEnvironment environment = x_.environment();
         for (const QString& name : extra.keys())
             environment.insert(name, extra.value(name));
+        for (const QString& name : without)
+            environment.remove(name);
         program_.setProcessEnvironment(environment);
-        program_.setProcessChannelMode(QProcess::ForwardedChannels);
+        program_.setProcessChannelMode(keepOutput ? QProcess::SeparateChannels : QProcess::ForwardedChannels);
         program_.start(programUnderTest(), arguments);
         QVERIFY2(program_.waitForStarted(20000), qPrintable(program_.errorString()));
     }
@@ -121,6 +127,38 @@ private:
             return {};
         }
         return *window;
+    }
+
+    // Ctrl+O on the active input screen, the photo's path typed into the dialog, Enter.
+    void openByKeyboard(const Window& input)
+    {
+        QVERIFY(x_.waitUntil([&] { return x_.activeWindow() == input.id; }));
+        x_.keys({QStringLiteral("ctrl+o")});
+        const Window dialog = waitFor(isFileDialog, "open dialog");
+        QVERIFY(dialog.id);
+        QVERIFY(x_.waitUntil([&] { return x_.activeWindow() == dialog.id; }));
+        x_.type(photo_);
+        x_.keys({QStringLiteral("Return")});
+        QVERIFY(x_.waitForNone(isFileDialog));
+        QVERIFY(x_.waitUntil([&] { return x_.activeWindow() == input.id; }));
+    }
+
+    // The save command `rightOfPrevious` entries right of "<-- Previous", a name typed, Enter:
+    // the file `written` appears.
+    void saveByKeyboard(const Window& result, int rightOfPrevious, const QString& typed, const QString& written)
+    {
+        QVERIFY(x_.waitUntil([&] { return x_.activeWindow() == result.id; }));
+        QStringList keys{QStringLiteral("F10")};
+        for (int i = 0; i < rightOfPrevious; ++i)
+            keys += QStringLiteral("Right");
+        x_.keys(keys + QStringList{QStringLiteral("Return")});
+        const Window dialog = waitFor(isFileDialog, "save dialog");
+        QVERIFY(dialog.id);
+        QVERIFY(x_.waitUntil([&] { return x_.activeWindow() == dialog.id; }));
+        x_.type(typed);
+        x_.keys({QStringLiteral("Return")});
+        QVERIFY2(x_.waitUntil([&] { return QFileInfo(written).size() > 0; }), qPrintable(written));
+        QVERIFY(x_.waitForNone(isFileDialog));
     }
 
     // What a fixed-size, maximised result window filling the screen looks like to X.
@@ -267,14 +305,16 @@ private slots:
         QFile opener(bin + QStringLiteral("/xdg-open"));
         QVERIFY(opener.open(QIODevice::WriteOnly));
         browserPidFile_ = dir_.filePath(QStringLiteral("browser.pid"));
-        opener.write(QStringLiteral("#!/bin/sh\necho $$ > '%1'\nexec xmessage -title 'Web browser' \"$1\"\n")
+        // It talks on both channels, as xdg-open does when it finds no browser.
+        opener.write(QStringLiteral("#!/bin/sh\necho $$ > '%1'\necho 'opener: said on stdout'\n"
+                                    "echo 'opener: said on stderr' >&2\nexec xmessage -title 'Web browser' \"$1\"\n")
                          .arg(browserPidFile_)
                          .toUtf8());
         opener.close();
         QVERIFY(opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         QProcessEnvironment extra;
         extra.insert(QStringLiteral("PATH"), bin + u':' + qEnvironmentVariable("PATH"));
-        startProgram({}, extra);
+        startProgram({}, extra, true);
 
         const Window start = waitFor(isStartScreen, "start screen");
         QVERIFY(start.id);
@@ -292,6 +332,20 @@ private slots:
             return x_.stackingIndex(about.id) > x_.stackingIndex(start.id)
                    && x_.stackingIndex(about.id) > x_.stackingIndex(browser.id);
         }, 5000));
+        // What the opener said is not the program's to print.
+        stopProgram();
+        const QByteArray output = program_.readAllStandardOutput() + program_.readAllStandardError();
+        QVERIFY2(!output.contains("opener:"), output.constData());
+    }
+
+    // Outside a desktop session Qt would note at every start that it makes up a runtime folder.
+    void noNoteAboutTheRuntimeFolder()
+    {
+        startProgram({}, {}, true, {QStringLiteral("XDG_RUNTIME_DIR")});
+        QVERIFY(waitFor(isStartScreen, "start screen").id);
+        stopProgram();
+        const QByteArray errors = program_.readAllStandardError();
+        QVERIFY2(!errors.contains("XDG_RUNTIME_DIR"), errors.constData());
     }
 
     void theCommandLineIsCountedAsTyped()
@@ -333,6 +387,60 @@ private slots:
         const QImage picture = QImage::fromData(x_.clipboard("image/png"), "PNG");
         QVERIFY(!picture.isNull());
         QVERIFY(picture.width() >= 40 * 5 && picture.height() >= 30 * 7);
+    }
+
+    // Both models by keyboard alone: a card, the photo through the dialog (Ctrl+O), the
+    // conversion, and every save, through the menu bar.
+    void bothModelsRunByKeyboardAlone()
+    {
+        const QString out = dir_.filePath(QStringLiteral("keyboard"));
+        QVERIFY(QDir().mkpath(out));
+        startProgram({});
+        const Window start = waitFor(isStartScreen, "start screen");
+        QVERIFY(start.id);
+        QVERIFY(x_.waitUntil([&] { return x_.activeWindow() == start.id; }));
+        x_.keys({QStringLiteral("Tab"), QStringLiteral("Return")}); // the left card
+
+        const Window colourInput = waitFor(isInputScreen, "colour-text input screen");
+        QVERIFY(colourInput.id);
+        openByKeyboard(colourInput);
+        if (QTest::currentTestFailed())
+            return;
+        x_.keys({QStringLiteral("space")}); // "Quillmark...", which has the focus once a photo is open
+        Window result = waitFor(isResultWindow, "colour-text result window");
+        QVERIFY(result.id);
+        saveByKeyboard(result, 1, out + QStringLiteral("/colour"), out + QStringLiteral("/colour.jpg"));
+        if (QTest::currentTestFailed())
+            return;
+        x_.keys({QStringLiteral("F10"), QStringLiteral("Return")}); // "<-- Previous"
+        QVERIFY(x_.waitForNone(isResultWindow));
+        const Window back = waitFor(isInputScreen, "colour-text input screen again");
+        QVERIFY(x_.waitUntil([&] { return x_.activeWindow() == back.id; }));
+        x_.keys({QStringLiteral("F10"), QStringLiteral("Return")}); // "<-- Previous"
+        const Window startAgain = waitFor(isStartScreen, "start screen again");
+        QVERIFY(x_.waitUntil([&] { return x_.activeWindow() == startAgain.id; }));
+        x_.keys({QStringLiteral("Tab"), QStringLiteral("Return")}); // on to the right card
+
+        const Window textInput = waitFor(isInputScreen, "text-only input screen");
+        QVERIFY(textInput.id);
+        openByKeyboard(textInput);
+        if (QTest::currentTestFailed())
+            return;
+        x_.keys({QStringLiteral("Return")}); // "Quillmark...", which has the focus once a photo is open
+        result = waitFor(isResultWindow, "text-only result window");
+        QVERIFY(result.id);
+        saveByKeyboard(result, 1, out + QStringLiteral("/picture"), out + QStringLiteral("/picture.jpg"));
+        saveByKeyboard(result, 2, out + QStringLiteral("/rows"), out + QStringLiteral("/rows.txt"));
+        if (QTest::currentTestFailed())
+            return;
+        QFile rows(out + QStringLiteral("/rows.txt"));
+        QVERIFY(rows.open(QIODevice::ReadOnly));
+        // The 400 x 300 photo reduced to 333 wide: every line 333 characters and CR LF.
+        const QList<QByteArray> lines = rows.readAll().split('\n');
+        QVERIFY(lines.size() > 200);
+        for (qsizetype i = 0; i + 1 < lines.size(); ++i)
+            QCOMPARE(lines[i].size(), 334);
+        QVERIFY(lines.last().isEmpty());
     }
 
     void theKeyboardReachesCardsMenusAndAbout()

@@ -2,8 +2,9 @@
 // models made by the engine itself from the bundled sample portrait; the About window's emblem
 // and lettering; and the program icon.
 // Usage: make-screen-pictures SAMPLE_PHOTO RESOURCES_FOLDER
-// writes RESOURCES_FOLDER/screens/{card-colour-text,card-text-only,about-emblem,about-lettering}.png
-// and RESOURCES_FOLDER/icons/quillmark.png.
+// writes RESOURCES_FOLDER/screens/{card-colour-text,card-text-only,about-emblem,about-lettering}.png,
+// the About pictures also drawn at twice the size for screens of device pixel ratio 2
+// (about-emblem@2x.png, about-lettering@2x.png), and RESOURCES_FOLDER/icons/quillmark.png.
 #include "ColourTextRenderer.h"
 #include "Error.h"
 #include "Fonts.h"
@@ -79,13 +80,15 @@ QImage textOnlyCard(const QImage& photo)
 // A quill feather across `box`, its nib at the bottom left.
 void drawFeather(QPainter& target, const QRectF& box)
 {
-    // Drawn on a layer of its own, so the notches can be cut out of the vane.
+    // Drawn on a layer of its own, so the notches can be cut out of the vane; in the target's
+    // device pixels, so that a picture drawn at twice the size stays sharp.
     const int side = int(std::ceil(std::max(box.width(), box.height())));
-    QImage layer(side, side, QImage::Format_ARGB32_Premultiplied);
+    const int layerSide = int(std::lround(side * target.deviceTransform().m11()));
+    QImage layer(layerSide, layerSide, QImage::Format_ARGB32_Premultiplied);
     layer.fill(Qt::transparent);
     QPainter painter(&layer);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.scale(side / 100.0, side / 100.0);
+    painter.scale(layerSide / 100.0, layerSide / 100.0);
 
     QPainterPath vane;
     vane.moveTo(24, 76);
@@ -150,11 +153,13 @@ void drawWrittenRow(QPainter& painter, const QRectF& box, int pixelSize)
     }
 }
 
-QImage emblem()
+// `scale` times 256 pixels square.
+QImage emblem(int scale)
 {
-    QImage picture(256, 256, QImage::Format_ARGB32_Premultiplied);
+    QImage picture(256 * scale, 256 * scale, QImage::Format_ARGB32_Premultiplied);
     picture.fill(Qt::transparent);
     QPainter painter(&picture);
+    painter.scale(scale, scale);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
 
@@ -211,25 +216,28 @@ QImage softened(const QImage& picture, int radius)
     return blurred;
 }
 
-QImage lettering()
+// `scale` times 332 x 117 pixels.
+QImage lettering(int scale)
 {
-    const QSize size(332, 117);
+    const QSize logical(332, 117);
+    const QSize size = logical * scale;
     QImage glyphs(size, QImage::Format_ARGB32_Premultiplied);
     glyphs.fill(Qt::transparent);
     {
         QPainter painter(&glyphs);
+        painter.scale(scale, scale);
         painter.setRenderHint(QPainter::TextAntialiasing);
         QFont font = quill::measuringFont(70);
         painter.setFont(font);
         painter.setPen(Qt::black);
-        painter.drawText(QRect(0, 0, size.width() - 8, size.height() - 10), Qt::AlignCenter,
+        painter.drawText(QRect(0, 0, logical.width() - 8, logical.height() - 10), Qt::AlignCenter,
                          QStringLiteral("Quillmark"));
     }
     QImage picture(size, QImage::Format_ARGB32_Premultiplied);
     picture.fill(Qt::transparent);
     QPainter painter(&picture);
     painter.setOpacity(0.55);
-    painter.drawImage(QPoint(5, 6), softened(glyphs, 3));
+    painter.drawImage(QPoint(5, 6) * scale, softened(glyphs, 3 * scale));
     painter.setOpacity(1.0);
     painter.drawImage(QPoint(0, 0), glyphs);
     painter.end();
@@ -289,8 +297,10 @@ int main(int argc, char** argv)
     const QDir icons(resources.filePath(QStringLiteral("icons")));
     const bool written = save(colourTextCard(photo), screens, QStringLiteral("card-colour-text.png"))
                          && save(textOnlyCard(photo), screens, QStringLiteral("card-text-only.png"))
-                         && save(emblem(), screens, QStringLiteral("about-emblem.png"))
-                         && save(lettering(), screens, QStringLiteral("about-lettering.png"))
+                         && save(emblem(1), screens, QStringLiteral("about-emblem.png"))
+                         && save(lettering(1), screens, QStringLiteral("about-lettering.png"))
+                         && save(emblem(2), screens, QStringLiteral("about-emblem@2x.png"))
+                         && save(lettering(2), screens, QStringLiteral("about-lettering@2x.png"))
                          && save(icon(), icons, QStringLiteral("quillmark.png"));
     return written ? 0 : 1;
 }

@@ -15,11 +15,11 @@ namespace {
 
 QtMessageHandler qtsHandler = nullptr;
 
-// Qt's decoders' own reports on a damaged photo stay out of the way: the error box says what
-// matters. Everything else goes where Qt would send it.
+// Qt's decoders' own reports on a damaged photo stay out of the way (the error box says what
+// matters), and so does its note on the runtime folder. Everything else goes where Qt would send it.
 void dropDecoderMessages(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
-    if (type != QtFatalMsg && quill::isDecoderMessage(context, message))
+    if (type != QtFatalMsg && (quill::isDecoderMessage(context, message) || quill::isRuntimeFolderNotice(message)))
         return;
     qtsHandler(type, context, message);
 }

@@ -24,18 +24,11 @@ constexpr int kExitWritten = 0;
 constexpr int kExitPhotoFailed = 1;
 constexpr int kExitUsage = 2;
 
-// Outside a desktop session Qt notes that it makes up a runtime folder; the converter keeps
-// nothing there, so the note tells a script's user nothing.
-bool isRuntimeFolderNotice(const QString& message)
-{
-    return message.startsWith(u"QStandardPaths: XDG_RUNTIME_DIR not set");
-}
-
 // Qt's lines go to stderr as Qt would print them, except its decoders' reports on damaged photos
 // (for those the converter's own line says what matters) and the runtime folder's note.
 void printQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
-    if (type != QtFatalMsg && (quill::isDecoderMessage(context, message) || isRuntimeFolderNotice(message)))
+    if (type != QtFatalMsg && (quill::isDecoderMessage(context, message) || quill::isRuntimeFolderNotice(message)))
         return;
     std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
     if (type == QtFatalMsg)

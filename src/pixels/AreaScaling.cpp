@@ -111,33 +111,18 @@ inline quint32 targetPixel(PixelView source, const Axis& across, const Axis& dow
 
 } // namespace
 
-PixelImage areaScaled(PixelView source, int width, int height)
-{
-    if (source.isEmpty() || width <= 0 || height <= 0)
-        return {};
-    const Axis across = axisFor(source.width, width);
-    const Axis down = axisFor(source.height, height);
-    PixelImage target(width, height);
-    const auto scaleRows = [&](int from, int to) {
-        if (across.shrinks && down.shrinks) {
-            AreaReducer reducer(source.size(), target, from, to);
-            for (int y = reducer.firstSourceRow(); y < reducer.endSourceRow(); ++y)
-                reducer.addRow(y, source.row(y));
-            return;
-        }
-        for (int y = from; y < to; ++y) {
-            quint32* out = target.row(y);
-            for (int x = 0; x < width; ++x)
-                out[x] = targetPixel(source, across, down, x, y);
-        }
-    };
+namespace {
 
-    // About one band per 64 K source pixels, on the pool's threads, as Qt's scaling does.
+// Runs scaleRows over the target's rows: in about one band per 64 K source pixels, on the pool's
+// threads, as Qt's scaling does.
+template <typename ScaleRows>
+void inBands(PixelView source, int height, const ScaleRows& scaleRows)
+{
     const int bands = int(std::min<qint64>(qint64(source.width) * source.height / (1 << 16), height));
     QThreadPool* pool = QThreadPool::globalInstance();
     if (bands <= 1 || pool == nullptr || pool->contains(QThread::currentThread())) {
         scaleRows(0, height);
-        return target;
+        return;
     }
     QSemaphore done;
     for (int band = 0, y = 0; band < bands; ++band) {
@@ -149,6 +134,47 @@ PixelImage areaScaled(PixelView source, int width, int height)
         y += rows;
     }
     done.acquire(bands);
+}
+
+} // namespace
+
+PixelImage areaScaled(PixelView source, int width, int height)
+{
+    if (source.isEmpty() || width <= 0 || height <= 0)
+        return {};
+    const Axis across = axisFor(source.width, width);
+    const Axis down = axisFor(source.height, height);
+    PixelImage target(width, height);
+    inBands(source, height, [&](int from, int to) {
+        if (across.shrinks && down.shrinks) {
+            AreaReducer reducer(source.size(), target, from, to);
+            for (int y = reducer.firstSourceRow(); y < reducer.endSourceRow(); ++y)
+                reducer.addRow(y, source.row(y));
+            return;
+        }
+        for (int y = from; y < to; ++y) {
+            quint32* out = target.row(y);
+            for (int x = 0; x < width; ++x)
+                out[x] = targetPixel(source, across, down, x, y);
+        }
+    });
+    return target;
+}
+
+PixelImage areaScaled(PixelView source, int width, int height, const RowPreparation& prepare)
+{
+    if (source.isEmpty() || width <= 0 || height <= 0)
+        return {};
+    Q_ASSERT(width < source.width && height < source.height);
+    PixelImage target(width, height);
+    inBands(source, height, [&](int from, int to) {
+        AreaReducer reducer(source.size(), target, from, to);
+        std::vector<quint32> prepared(size_t(source.width));
+        for (int y = reducer.firstSourceRow(); y < reducer.endSourceRow(); ++y) {
+            prepare(source.row(y), prepared.data(), source.width);
+            reducer.addRow(y, prepared.data());
+        }
+    });
     return target;
 }
 

@@ -17,4 +17,9 @@ bool isDecoderMessage(const QMessageLogContext& context, const QString& message)
         || message.startsWith(u"QImageIOHandler: Rejecting image") || message.startsWith(u"QImage: out of memory");
 }
 
+bool isRuntimeFolderNotice(const QString& message)
+{
+    return message.startsWith(u"QStandardPaths: XDG_RUNTIME_DIR not set");
+}
+
 } // namespace quill

@@ -11,4 +11,8 @@ namespace quill {
 // (libtiff's reports, which bypass Qt's logging, prepareLoading turns off.)
 bool isDecoderMessage(const QMessageLogContext& context, const QString& message);
 
+// Outside a desktop session Qt notes that it makes up a runtime folder; neither program keeps
+// anything there, so the note tells the user nothing. True for that note.
+bool isRuntimeFolderNotice(const QString& message);
+
 } // namespace quill

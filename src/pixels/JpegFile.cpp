@@ -31,7 +31,10 @@ PixelImage loadJpegFile(const QString& path, const LoadOptions& options)
 
 namespace {
 
-// Lights each decoded row and hands it to the reducer; keeps only the rows libjpeg is working on.
+constexpr int kNoLight = -1;
+
+// Lights each decoded row (unless the light is kNoLight) and hands it to the reducer; keeps only
+// the rows libjpeg is working on.
 class LitReducedRows : public RowSink {
 public:
     LitReducedRows(int width, int light, AreaReducer& reducer)
@@ -42,7 +45,8 @@ public:
     void rowDone(int y) override
     {
         quint32* row = rowFor(y);
-        lightRow(row, row, width_, light_);
+        if (light_ != kNoLight)
+            lightRow(row, row, width_, light_);
         reducer_.addRow(y, row);
     }
 
@@ -53,9 +57,7 @@ private:
     std::vector<quint32> rows_;
 };
 
-} // namespace
-
-WorkPicture loadLitReducedJpegFile(const QString& path, const LoadOptions& options, int light, int limit)
+WorkPicture loadReduced(const QString& path, const LoadOptions& options, int light, int limit)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -73,7 +75,8 @@ WorkPicture loadLitReducedJpegFile(const QString& path, const LoadOptions& optio
     if (!streams) {
         file.close();
         PixelImage picture = loadJpegFile(path, options);
-        lightInPlace(picture, light);
+        if (light != kNoLight)
+            lightInPlace(picture, light);
         const QSize upright = reader.orientation() >= 5 ? reader.storedSize().transposed() : reader.storedSize();
         return reduceToFit(picture.view(), limit, plannedInFull && upright != picture.size() ? upright : QSize());
     }
@@ -84,6 +87,18 @@ WorkPicture loadLitReducedJpegFile(const QString& path, const LoadOptions& optio
     if (!reader.decode(rows))
         throw errors::loadingBitmapFailed(path);
     return placeReduced(scaled, reduction, limit);
+}
+
+} // namespace
+
+WorkPicture loadLitReducedJpegFile(const QString& path, const LoadOptions& options, int light, int limit)
+{
+    return loadReduced(path, options, std::max(light, 0), limit);
+}
+
+WorkPicture loadReducedJpegFile(const QString& path, const LoadOptions& options, int limit)
+{
+    return loadReduced(path, options, kNoLight, limit);
 }
 
 } // namespace quill

@@ -23,4 +23,7 @@ PixelImage loadJpegFile(const QString& path, const LoadOptions& options = {});
 // Throws as loadJpegFile does.
 WorkPicture loadLitReducedJpegFile(const QString& path, const LoadOptions& options, int light, int limit = kSizeLimit);
 
+// The same without light: to the bit reduceToFit of loadJpegFile's picture, without holding it.
+WorkPicture loadReducedJpegFile(const QString& path, const LoadOptions& options, int limit = kSizeLimit);
+
 } // namespace quill

@@ -1,5 +1,7 @@
 #include "LightRows.h"
 
+#include "AreaScaling.h"
+
 #include <algorithm>
 
 #if defined(__SSE2__)
@@ -41,6 +43,21 @@ void lightInPlace(PixelImage& picture, int offset)
 {
     for (int y = 0; y < picture.height(); ++y)
         lightRow(picture.row(y), picture.row(y), picture.width(), offset);
+}
+
+WorkPicture litReducedToFit(PixelView photo, int offset, int limit)
+{
+    const Reduction reduction = planReduction(photo.size(), limit);
+    if (!reduction.reduces || reduction.scaled.width() >= photo.width || reduction.scaled.height() >= photo.height) {
+        PixelImage lit = PixelImage::copyOf(photo);
+        lightInPlace(lit, offset);
+        return reduceToFit(lit.view(), limit);
+    }
+    const PixelImage scaled = areaScaled(photo, reduction.scaled.width(), reduction.scaled.height(),
+                                         [offset](const quint32* from, quint32* to, int width) {
+                                             lightRow(from, to, width, offset);
+                                         });
+    return placeReduced(scaled, reduction, limit);
 }
 
 } // namespace quill

@@ -19,5 +19,8 @@ struct ColourTextArt {
 // with `logo` stamped under the characters.
 ColourTextArt renderColourText(const QImage& photo, const QByteArray& preparedText, int sizeLimit = kSizeLimit,
                                const QImage& logo = colourTextLogo());
+// The same from the photo already reduced (loadReducedPicture): no full-size photo is held.
+ColourTextArt renderColourText(const WorkPicture& work, const QByteArray& preparedText,
+                               const QImage& logo = colourTextLogo());
 
 } // namespace quill

@@ -1,6 +1,7 @@
 #include "LightPass.h"
 
 #include "LightRows.h"
+#include "PixelBridge.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,6 +29,20 @@ void ApplyLight(const QImage& source, QImage& lit, int offset)
     for (int y = 0; y < premultiplied.height(); ++y)
         lightRow(reinterpret_cast<const quint32*>(premultiplied.constScanLine(y)),
                  reinterpret_cast<quint32*>(lit.scanLine(y)), premultiplied.width(), offset);
+}
+
+QImage litPicture(const QImage& picture, int offset)
+{
+    QImage lit;
+    ApplyLight(picture, lit, offset);
+    lit.setDevicePixelRatio(picture.devicePixelRatio());
+    return lit;
+}
+
+WorkPicture litReducedToFit(const QImage& photo, int offset, int limit)
+{
+    const QImage pixels = asPremultiplied(photo);
+    return litReducedToFit(viewOf(pixels), offset, limit);
 }
 
 void lightInPlace(QImage& picture, int offset)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "GridPlan.h"
+
 #include <QImage>
 
 namespace quill {
@@ -16,5 +18,12 @@ void ApplyLight(const QImage& source, QImage& lit, int offset);
 // The same light on `picture` itself, for a caller that no longer needs it unlit: no second
 // full-size buffer to fault in.
 void lightInPlace(QImage& picture, int offset);
+
+// A lit copy of `picture` (any format), with its device pixel ratio: for a preview.
+QImage litPicture(const QImage& picture, int offset);
+
+// The work picture of `photo` lit (see reduceToFit): to the bit the reduction of the whole photo
+// lit, without a lit copy of it (see the PixelView form).
+WorkPicture litReducedToFit(const QImage& photo, int offset, int limit = kSizeLimit);
 
 } // namespace quill

@@ -10,6 +10,12 @@ CellMetrics measuredCells(const ArtModel& model)
     return measureCellMetrics(model.measuringPixelSize, model.pitchReduction);
 }
 
+WorkPicture workPictureOf(const QImage& photo, int sizeLimit)
+{
+    const QImage pixels = asPremultiplied(photo);
+    return reduceToFit(viewOf(pixels), sizeLimit);
+}
+
 ArtGrid composeColourTextGrid(const QImage& photo, const QByteArray& preparedText, int sizeLimit)
 {
     const QImage pixels = asPremultiplied(photo);

@@ -10,6 +10,9 @@ namespace quill {
 // Needs a QGuiApplication.
 CellMetrics measuredCells(const ArtModel& model);
 
+// The work picture of a photo held as a QImage (any format): reduceToFit of its pixels.
+WorkPicture workPictureOf(const QImage& photo, int sizeLimit = kSizeLimit);
+
 // The grids of a photo held as a QImage (any format), measured for drawing: how the screens and
 // the drawing code compose them. Need a QGuiApplication.
 ArtGrid composeColourTextGrid(const QImage& photo, const QByteArray& preparedText, int sizeLimit = kSizeLimit);

@@ -59,4 +59,17 @@ QImage pngRoundTrip(const QImage& art)
     return decoded.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
+QImage viewerPicture(const QImage& art)
+{
+    if (art.format() != QImage::Format_ARGB32_Premultiplied)
+        return pngRoundTrip(art);
+    for (int y = 0; y < art.height(); ++y) {
+        const auto* row = reinterpret_cast<const quint32*>(art.constScanLine(y));
+        for (int x = 0; x < art.width(); ++x)
+            if (row[x] < 0xff000000u)
+                return pngRoundTrip(art);
+    }
+    return art;
+}
+
 } // namespace quill

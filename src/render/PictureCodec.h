@@ -21,4 +21,8 @@ void setDotsPerInch(QImage& picture, int dotsPerInch);
 // Throws "Saving bitmap failed." or "Loading bitmap failed.".
 QImage pngRoundTrip(const QImage& art);
 
+// What a result window's viewer shows of `art`: its PNG round trip, which is `art` itself when
+// every pixel is opaque (the trip then changes nothing, and costs a whole encode and decode).
+QImage viewerPicture(const QImage& art);
+
 } // namespace quill

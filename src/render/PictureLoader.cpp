@@ -143,4 +143,14 @@ QImage loadPicture(const QString& path, const LoadOptions& options)
     return picture;
 }
 
+WorkPicture loadReducedPicture(const QString& path, const LoadOptions& options, int limit)
+{
+    if (hasDecoderFor(path) && hasJpegExtension(path)) {
+        prepareLoading();
+        return loadReducedJpegFile(path, options, limit);
+    }
+    const QImage picture = loadPicture(path, options);
+    return reduceToFit(viewOf(picture), limit);
+}
+
 } // namespace quill

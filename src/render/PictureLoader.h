@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DecodeLimits.h"
+#include "GridPlan.h"
 #include "PhotoFormats.h"
 
 #include <QImage>
@@ -18,5 +19,10 @@ void prepareLoading();
 // (the orientation tag applied). Throws quill::Error: the file-open error when the file cannot
 // be opened, "Loading bitmap failed (path)." when no decoder takes the name or the content.
 QImage loadPicture(const QString& path, const LoadOptions& options = {});
+
+// The work picture of the photo (see reduceToFit): to the bit reduceToFit of loadPicture's
+// picture, but a JPEG is reduced row by row as it is decoded, never held whole. Throws as
+// loadPicture does.
+WorkPicture loadReducedPicture(const QString& path, const LoadOptions& options = {}, int limit = kSizeLimit);
 
 } // namespace quill

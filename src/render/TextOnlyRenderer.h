@@ -19,5 +19,8 @@ struct TextOnlyArt {
 // The text-only model's picture and text rows, both from one grid (composeTextOnlyGrid).
 TextOnlyArt renderTextOnly(const QImage& litPhoto, const TextOnlyOptions& options = {},
                            const QImage& logo = textOnlyLogo());
+// The same from the photo already lit and reduced (litReducedToFit): no full-size photo is held.
+TextOnlyArt renderTextOnly(const WorkPicture& litWork, const TextOnlyOptions& options,
+                           const QImage& logo = textOnlyLogo());
 
 } // namespace quill

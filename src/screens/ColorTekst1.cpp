@@ -5,8 +5,10 @@
 #include "IZoti.h"
 
 #include "ArtModel.h"
+#include "BusyWork.h"
 #include "EditButton.h"
 #include "ImageControl.h"
+#include "PictureLoader.h"
 #include "PhotoPicking.h"
 #include "TextColour.h"
 #include "TextPreparation.h"
@@ -48,6 +50,10 @@ TForm2::TForm2()
     Memo1->setGeometry(8, 440, 785, 152);
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap); // one row per line, as the text is laid out
     Memo1->setPlainText(quill::defaultPassage().replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    // Tab moves on to the next control instead of typing a tab into the user's text.
+    Memo1->setTabChangesFocus(true);
+
+    openPhotoByKeyboard(EditButton1);
 
     acceptPhotoDrops();
 }
@@ -60,20 +66,35 @@ void TForm2::Edit1Change()
 
 void TForm2::EditButton1Click()
 {
-    if (!quill::PickPhoto(*Edit1))
-        return;
-    LoadChosenPhoto();
+    if (const std::optional<QString> chosen = quill::PickPhoto(*Edit1))
+        OpenPhoto(*chosen);
 }
 
 void TForm2::PhotoDropped(const QString& path)
 {
-    Edit1->setText(path);
-    LoadChosenPhoto();
+    OpenPhoto(path);
 }
 
-void TForm2::LoadChosenPhoto()
+void TForm2::OpenPhoto(const QString& path)
 {
-    ImageControl1->LoadFromFile(Edit1->text());
+    const quill::BusyCursor busy;
+    const quill::PhotoStamp stamp = quill::PhotoStamp::of(path);
+    const QImage photo = quill::loadPicture(path);
+    ShowPhoto(path, photo, stamp);
+    // The next step: Space converts.
+    Button1->setFocus();
+}
+
+void TForm2::ShowPhoto(const QString& path, const QImage& photo, const quill::PhotoStamp& stamp)
+{
+    Edit1->setText(path);
+    ImageControl1->setBitmap(photo);
+    heldStamp_ = stamp;
+}
+
+QImage TForm2::HeldPhoto(const QString& path) const
+{
+    return heldStamp_.stillNames(path) ? ImageControl1->bitmap() : QImage();
 }
 
 void TForm2::Button1Click()
@@ -83,6 +104,7 @@ void TForm2::Button1Click()
     Form4->PreparedText = quill::prepareText(Memo1->Text());
     // The path as shown, not narrowed to an 8-bit code page: any photo the dialog offers opens.
     Form4->PhotoPath = Edit1->text();
+    const quill::BusyCursor busy;
     Form4->Show();
     Hide();
     Form4->RenderColourText();

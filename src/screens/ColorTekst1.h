@@ -1,6 +1,9 @@
 #pragma once
 
 #include "Form.h"
+#include "PhotoPicking.h"
+
+#include <QImage>
 
 class QLineEdit;
 class QMenuBar;
@@ -40,8 +43,20 @@ protected:
     // A photo dropped on the screen: exactly what choosing it with "Open Photo" does.
     void PhotoDropped(const QString& path) override;
 
+public:
+    // Opens the photo at `path`: first loads it, then puts the path into Edit1 (its change
+    // handler runs) and the photo into the preview, and gives "Quillmark..." the focus. A photo that cannot be loaded throws and
+    // leaves the screen as it was, so Edit1 always names the photo the screen holds.
+    void OpenPhoto(const QString& path);
+    // The same for a photo already loaded from `stamp`'s file.
+    void ShowPhoto(const QString& path, const QImage& photo, const quill::PhotoStamp& stamp);
+
+    // The photo the preview holds when it is the one at `path` and its file has not changed since
+    // it was read; null otherwise.
+    QImage HeldPhoto(const QString& path) const;
+
 private:
-    void LoadChosenPhoto();
+    quill::PhotoStamp heldStamp_;
 };
 
 extern TForm2* Form2;

@@ -3,11 +3,13 @@
 #include "ColorTekst1.h"
 #include "IZoti.h"
 
+#include "BusyWork.h"
 #include "ColourTextRenderer.h"
 #include "ImageControl.h"
 #include "ImageViewer.h"
 #include "PictureCodec.h"
 #include "PictureLoader.h"
+#include "Platform.h"
 #include "SaveResult.h"
 
 #include <QMenuBar>
@@ -60,6 +62,14 @@ void TForm4::MenuItem2Click()
 
 void TForm4::MenuItem3Click()
 {
+    // After a conversion that drew nothing there is no picture: refused before a name is asked
+    // for, as the text-only model's saves refuse.
+    if (ColorTekst2::ArtBitmap.isNull()) {
+        quill::platform().messageBox(
+            QStringLiteral("There is no picture to save: the last conversion found nothing to draw."),
+            QStringLiteral("Quillmark"));
+        return;
+    }
     quill::SaveResultAs({QString::fromUtf16(quill::kPictureFilter), QString::fromUtf16(quill::kPictureExtension),
                          [] { return quill::encodeJpeg(ColorTekst2::ArtBitmap); }},
                         ColorTekst2::RememberedSaveFolder);
@@ -74,9 +84,16 @@ void TForm4::RenderColourText()
 {
     ImageViewer1->clearBitmap(0xFF000000);
     ColorTekst2::ArtBitmap = QImage();
-    const QImage photo = quill::loadPicture(PhotoPath);
-    quill::ColourTextArt art =
-        quill::renderColourText(photo, PreparedText, quill::kSizeLimit, ImageControl1->bitmap());
+    // The photo the input screen holds, while its file is unchanged: the same pixels as reading
+    // it anew. Otherwise it is read anew, reduced as it is decoded, never held whole.
+    const QImage held = Form2->HeldPhoto(PhotoPath);
+    // Converted while the window is painted black, so that it never shows the screen it was shown
+    // over; the work touches no widget.
+    quill::ColourTextArt art = quill::whilePainting(
+        *this, [held, path = PhotoPath, text = PreparedText, logo = ImageControl1->bitmap()] {
+            const quill::WorkPicture work = held.isNull() ? quill::loadReducedPicture(path) : quill::workPictureOf(held);
+            return quill::renderColourText(work, text, logo);
+        });
     if (art.outcome != quill::RenderOutcome::Drawn)
         return;
     ColorTekst2::ArtBitmap = std::move(art.ArtBitmap);

@@ -4,6 +4,7 @@
 #include "IZoti.h"
 #include "VeqTekst1.h"
 
+#include "BusyWork.h"
 #include "ImageControl.h"
 #include "PictureLoader.h"
 #include "Platform.h"
@@ -120,15 +121,17 @@ void TForm1::FormShow()
     // Kept in full Unicode: a photo whose name an 8-bit code page cannot hold opens as well.
     const QString photo = arguments[1];
 
+    const quill::BusyCursor busy;
+    // The photo is decoded once for both screens, while this screen is painted: the user sees the
+    // program has started. One that cannot be loaded stops the hand-off before either screen
+    // names it.
+    const quill::PhotoStamp stamp = quill::PhotoStamp::of(photo);
+    const QImage picture = quill::whilePainting(*this, [&photo] { return quill::loadPicture(photo); });
     // The model 2 input screen first, exactly as its own "Open Photo" would leave it: the path,
-    // both previews and working pictures, the light at 50. The photo is decoded once for both
-    // screens; a photo that cannot be loaded stops the hand-off at the same point as before.
-    Form3->Edit1->setText(photo);
-    const QImage picture = quill::loadPicture(photo);
-    Form3->ShowPhoto(picture);
-    // Then the model 1 input screen, which is the one shown.
-    Form2->Edit1->setText(photo);
-    Form2->ImageControl1->setBitmap(picture);
+    // both previews and the photo, the light at 50; then the model 1 input screen, which is the
+    // one shown.
+    Form3->ShowPhoto(photo, picture);
+    Form2->ShowPhoto(photo, picture, stamp);
     Hide();
     Form2->Show();
     Fillimi::CommandLinePending = 0;

@@ -31,11 +31,12 @@ TForm5::TForm5()
 {
     Image1 = new quill::PictureBox(this);
     Image1->setGeometry(0, 0, 256, 256);
-    Image1->setBitmap(quill::screenPicture(QStringLiteral("about-emblem.png")));
+    const qreal ratio = qApp->devicePixelRatio();
+    Image1->setBitmap(quill::screenPicture(QStringLiteral("about-emblem.png"), ratio));
 
     Image2 = new quill::PictureBox(this);
     Image2->setGeometry(264, 16, 330, 120);
-    Image2->setBitmap(quill::screenPicture(QStringLiteral("about-lettering.png")));
+    Image2->setBitmap(quill::screenPicture(QStringLiteral("about-lettering.png"), ratio));
 
     GroupBox1 = new QGroupBox(QStringLiteral("About"), this);
     GroupBox1->setGeometry(264, 136, 329, 83);

@@ -5,6 +5,7 @@
 #include "VeqTekst2.h"
 
 #include "ArtModel.h"
+#include "BusyWork.h"
 #include "CompactComboBox.h"
 #include "EditButton.h"
 #include "LightPass.h"
@@ -83,6 +84,7 @@ TForm3::TForm3()
     connect(Edit1, &QLineEdit::textChanged, this, quill::handler(this, &TForm3::Edit1Change));
     EditButton1 = new quill::EditButton(QStringLiteral("Open Photo"), QSize(92, 18), Edit1);
     connect(EditButton1, &QPushButton::clicked, this, quill::handler(this, &TForm3::EditButton1Click));
+    openPhotoByKeyboard(EditButton1);
 
     Button1 = new QPushButton(QStringLiteral("Quillmark..."), this);
     Button1->setGeometry(688, 32, 104, 22);
@@ -131,7 +133,6 @@ TForm3::TForm3()
 
 void TForm3::FormCreate()
 {
-    LitBitmap = QImage();
     SourceBitmap = QImage();
 }
 
@@ -145,27 +146,30 @@ void TForm3::Edit1Change()
 
 void TForm3::EditButton1Click()
 {
-    if (!quill::PickPhoto(*Edit1))
-        return;
-    OpenPhoto();
+    if (const std::optional<QString> chosen = quill::PickPhoto(*Edit1))
+        OpenPhoto(*chosen);
 }
 
 void TForm3::PhotoDropped(const QString& path)
 {
+    OpenPhoto(path);
+}
+
+void TForm3::OpenPhoto(const QString& path)
+{
+    const quill::BusyCursor busy;
+    const QImage photo = quill::loadPicture(path);
+    ShowPhoto(path, photo);
+    // The next step: Enter or Space converts.
+    Button1->setFocus();
+}
+
+void TForm3::ShowPhoto(const QString& path, const QImage& photo)
+{
     Edit1->setText(path);
-    OpenPhoto();
-}
-
-void TForm3::OpenPhoto()
-{
-    ShowPhoto(quill::loadPicture(Edit1->text()));
-}
-
-void TForm3::ShowPhoto(const QImage& photo)
-{
     Image2->setBitmap(photo);
     SourceBitmap = photo;
-    // LitBitmap and the right preview are made by the light change below, which always follows.
+    // The right preview is made by the light change below, which always follows.
     TrackBar1->SetValue(quill::kTextOnlyModel.openingLight);
     TrackBar1Change(); // also when the track already stood at 50
 }
@@ -179,14 +183,27 @@ void TForm3::TrackBar1Change()
 
 void TForm3::ApplyLight()
 {
-    // Recomputed from the source every time, so light never builds up; LitBitmap keeps its
-    // buffer while the photo's size stays, so moving the light allocates no new full-size picture.
-    quill::ApplyLight(SourceBitmap, LitBitmap, VeqTekst1::LightOffset);
-    Image1->setBitmap(LitBitmap);
+    // Recomputed from the source every time, so light never builds up. Only the preview is lit:
+    // the left one as shown, which costs nothing next to lighting the whole photo at every step
+    // of the track; the conversion lights the photo itself (LitWork).
+    Image1->showFitted(quill::litPicture(Image2->shownBitmap(), VeqTekst1::LightOffset));
+}
+
+QImage TForm3::LitBitmap() const
+{
+    QImage lit;
+    quill::ApplyLight(SourceBitmap, lit, VeqTekst1::LightOffset);
+    return lit;
+}
+
+quill::WorkPicture TForm3::LitWork() const
+{
+    return quill::litReducedToFit(SourceBitmap, VeqTekst1::LightOffset);
 }
 
 void TForm3::Button1Click()
 {
+    const quill::BusyCursor busy;
     Form6->Show();
     Hide();
     Form6->RenderTextOnly();

@@ -2,6 +2,7 @@
 
 #include "CompactComboBox.h"
 #include "Form.h"
+#include "GridPlan.h"
 
 #include <QImage>
 
@@ -39,9 +40,14 @@ public:
     QLabel* Label2; // the light in per cent
     quill::TrackBar* TrackBar1;
 
-    // The photo as decoded, full size, and the same with the light added: the renderer's input.
+    // The photo as decoded, full size.
     QImage SourceBitmap;
-    QImage LitBitmap;
+    // SourceBitmap with the light added, made when asked. The screen never holds it whole: the
+    // right preview is the left one lit, and the renderer gets LitWork.
+    QImage LitBitmap() const;
+    // LitBitmap reduced for the renderer (litReducedToFit), to the bit the reduction of
+    // LitBitmap(), lit row by row as the reduction reads SourceBitmap.
+    quill::WorkPicture LitWork() const;
 
     void FormCreate();
     void Edit1Change();
@@ -52,11 +58,14 @@ public:
     void MenuItem1Click();
     void MenuItem2Click();
 
-    // Opens the photo named by Edit1: both previews and working pictures, the light back at 50.
-    // A photo that cannot be loaded throws and leaves the pictures and the light as they were.
-    void OpenPhoto();
-    // The same for a photo already decoded.
-    void ShowPhoto(const QImage& photo);
+    // Opens the photo at `path`: first loads it, then puts the path into Edit1 (its change
+    // handler runs), shows both previews, keeps the photo, sets the light back to 50, gives
+    // "Quillmark..." the focus. A photo that
+    // cannot be loaded throws and leaves the screen as it was, so Edit1 always names the photo
+    // the screen holds.
+    void OpenPhoto(const QString& path);
+    // The same for a photo already loaded.
+    void ShowPhoto(const QString& path, const QImage& photo);
 
 protected:
     void FormClose() override;

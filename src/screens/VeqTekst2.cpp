@@ -3,8 +3,10 @@
 #include "IZoti.h"
 #include "VeqTekst1.h"
 
+#include "BusyWork.h"
 #include "ImageControl.h"
 #include "ImageViewer.h"
+#include "LightPass.h"
 #include "PictureCodec.h"
 #include "Platform.h"
 #include "SaveResult.h"
@@ -106,13 +108,18 @@ void TForm6::RenderTextOnly()
     ImageViewer1->clearBitmap(0xFF000000);
     VeqTekst2::ArtBitmap = QImage();
 
+    // Converted while the window is painted black, so that it never shows the screen it was shown
+    // over; the work touches no widget.
     const auto channel = quill::Channel(Form3->ComboBox1->currentIndex());
-    quill::TextOnlyArt art = quill::renderTextOnly(Form3->LitBitmap, {channel}, ImageControl1->bitmap());
+    quill::TextOnlyArt art = quill::whilePainting(
+        *this, [photo = Form3->SourceBitmap, light = VeqTekst1::LightOffset, channel, logo = ImageControl1->bitmap()] {
+            return quill::renderTextOnly(quill::litReducedToFit(photo, light), {channel}, logo);
+        });
     if (art.outcome != quill::RenderOutcome::Drawn)
         return; // nothing to draw: the viewer stays black, the memo keeps its text
 
     VeqTekst2::ArtBitmap = std::move(art.ArtBitmap);
-    ImageViewer1->setBitmap(quill::pngRoundTrip(VeqTekst2::ArtBitmap));
+    ImageViewer1->setBitmap(quill::viewerPicture(VeqTekst2::ArtBitmap));
     // Kept only once the picture is shown, so a failed hand-over leaves no text to save.
     VeqTekst2::ArtText = std::move(art.ArtText);
     // The memo holds lines; its text joins them with line feeds.

@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <QShortcut>
 
 namespace quill {
 namespace {
@@ -160,6 +161,12 @@ void Form::keyPressEvent(QKeyEvent* event)
     QWidget::keyPressEvent(event);
 }
 
+void Form::openPhotoByKeyboard(QPushButton* openButton)
+{
+    auto* open = new QShortcut(QKeySequence::Open, this);
+    connect(open, &QShortcut::activated, openButton, &QPushButton::click);
+}
+
 void Form::acceptPhotoDrops()
 {
     setAcceptDrops(true);
@@ -167,10 +174,8 @@ void Form::acceptPhotoDrops()
 
 void Form::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (droppedPhoto(event->mimeData()))
-        event->acceptProposedAction();
-    else
-        event->ignore();
+    // A drag that enters is also a drag that moves: one test for both.
+    dragMoveEvent(event);
 }
 
 void Form::dragMoveEvent(QDragMoveEvent* event)

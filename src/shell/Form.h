@@ -70,6 +70,9 @@ protected:
     void acceptPhotoDrops();
     virtual void PhotoDropped(const QString& path) { Q_UNUSED(path); }
 
+    // Ctrl+O (the platform's open keys) on this screen clicks `openButton`, which takes no focus.
+    void openPhotoByKeyboard(QPushButton* openButton);
+
     // The button that Enter presses while it is enabled.
     void setDefaultButton(QPushButton* button) { defaultButton_ = button; }
 

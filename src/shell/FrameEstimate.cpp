@@ -1,6 +1,7 @@
 #include "FrameEstimate.h"
 
 #include <QElapsedTimer>
+#include <cmath>
 #include <QGuiApplication>
 #include <QtGui/qguiapplication_platform.h>
 #include <QThread>
@@ -62,6 +63,20 @@ std::optional<QMargins> frameExtents(xcb_connection_t* connection, xcb_window_t 
 } // namespace
 #endif
 
+QMargins inLogicalPixels(const QMargins& devicePixels, qreal devicePixelRatio)
+{
+    if (devicePixelRatio <= 1)
+        return devicePixels;
+    // Each pair of sides rounded down as a whole, so that the client area left inside the frame
+    // covers all the room the window manager gives it: at worst it reaches one device pixel
+    // beyond, never leaves a strip of the desktop showing.
+    const auto down = [&](int pixels) { return int(std::floor(pixels / devicePixelRatio)); };
+    const int left = down(devicePixels.left());
+    const int top = down(devicePixels.top());
+    return QMargins(left, top, down(devicePixels.left() + devicePixels.right()) - left,
+                    down(devicePixels.top() + devicePixels.bottom()) - top);
+}
+
 QMargins estimateMaximisedFrame(const QWidget& window)
 {
 #if QT_CONFIG(xcb)
@@ -99,7 +114,7 @@ QMargins estimateMaximisedFrame(const QWidget& window)
     waited.start();
     while (waited.elapsed() < kAnswerMilliseconds) {
         if (const std::optional<QMargins> answer = frameExtents(connection, id, extents))
-            return *answer;
+            return inLogicalPixels(*answer, window.devicePixelRatioF());
         QThread::msleep(2);
     }
 #else

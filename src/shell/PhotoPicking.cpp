@@ -15,15 +15,27 @@ QString defaultPhotoFolder()
     return folderPart(QCoreApplication::applicationFilePath()) + QStringLiteral("Images");
 }
 
-bool PickPhoto(QLineEdit& Edit1)
+std::optional<QString> PickPhoto(const QLineEdit& Edit1)
 {
     // Neither folder is tested: a missing one opens wherever the dialog puts it.
     const QString initialFolder = Edit1.text().isEmpty() ? defaultPhotoFolder() : folderPart(Edit1.text());
-    const std::optional<QString> chosen = platform().openFileName(QString::fromUtf16(kPhotoFilter), initialFolder);
-    if (!chosen)
+    return platform().openFileName(QString::fromUtf16(kPhotoFilter), initialFolder);
+}
+
+PhotoStamp PhotoStamp::of(const QString& path)
+{
+    const QFileInfo file(path);
+    if (!file.isFile())
+        return {};
+    return {path, file.lastModified(), file.size()};
+}
+
+bool PhotoStamp::stillNames(const QString& path) const
+{
+    if (path != this->path || size < 0)
         return false;
-    Edit1.setText(*chosen);
-    return true;
+    const PhotoStamp now = of(path);
+    return now.size == size && now.modified == modified;
 }
 
 std::optional<QString> droppedPhoto(const QMimeData* dragged)

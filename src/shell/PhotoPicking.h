@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 
 #include <optional>
@@ -19,10 +20,23 @@ inline constexpr char16_t kPhotoFilter[] =
 QString defaultPhotoFolder();
 
 // "Open Photo" up to the load, shared by both input screens: asks for a photo, starting in the
-// current photo's folder, and puts the chosen path into `Edit1` (whose change handler runs when
-// the text changes). Returns false when the user cancelled; then nothing was touched.
-// The caller loads the file named by Edit1 afterwards.
-bool PickPhoto(QLineEdit& Edit1);
+// folder of the photo `Edit1` names (or "Images" beside the program while it names none).
+// Returns the chosen path, or nothing when the user cancelled. The caller loads the photo and
+// only then puts its path into Edit1, so that the path field never names a photo the screen
+// does not hold.
+std::optional<QString> PickPhoto(const QLineEdit& Edit1);
+
+// What a photo file was like when it was read, to tell whether it has changed since: a screen that
+// holds the decoded photo can use it instead of reading the file again while it has not.
+struct PhotoStamp {
+    QString path;
+    QDateTime modified;
+    qint64 size = -1;
+
+    static PhotoStamp of(const QString& path);
+    // True while the file at `path` is the one stamped: same path, size and modification time.
+    bool stillNames(const QString& path) const;
+};
 
 // The photo in a drag: its full path when the drag carries exactly one local file that is not a
 // folder, nothing otherwise (several files, a folder, a web address, text).

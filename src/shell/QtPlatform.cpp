@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QStandardPaths>
@@ -108,6 +109,19 @@ QSize QtPlatform::screenSize()
 
 void QtPlatform::openWebAddress(const QUrl& address)
 {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    // The desktop's opener on its own: what it prints (a browser's chatter, or every way it tried
+    // when there is no browser) is not the program's to show.
+    QProcess opener;
+    opener.setProgram(QStringLiteral("xdg-open"));
+    opener.setArguments({address.toString(QUrl::FullyEncoded)});
+    opener.setStandardInputFile(QProcess::nullDevice());
+    opener.setStandardOutputFile(QProcess::nullDevice());
+    opener.setStandardErrorFile(QProcess::nullDevice());
+    if (opener.startDetached())
+        return;
+#endif
+    // Where there is no such opener, Qt's own way.
     QDesktopServices::openUrl(address);
 }
 

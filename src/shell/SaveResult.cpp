@@ -1,5 +1,6 @@
 #include "SaveResult.h"
 
+#include "BusyWork.h"
 #include "FilePaths.h"
 #include "NewFile.h"
 #include "Platform.h"
@@ -45,6 +46,7 @@ void SaveResultAs(const SaveTarget& target, QString& RememberedSaveFolder)
         }
         const QString path = keepsOwnExtension ? name : name + extension;
         try {
+            const BusyCursor busy;
             writeNewFile(path, target.content());
         } catch (const FileExistsError&) {
             // Created by someone else since the test above.

@@ -1,6 +1,7 @@
 #include "EditButton.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 
 namespace quill {
@@ -19,6 +20,15 @@ bool EditButton::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == edit_ && event->type() == QEvent::Resize)
         place();
+    if (watched == edit_ && event->type() == QEvent::KeyPress && isEnabled()) {
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        const bool presses = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Space;
+        if (presses && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            if (!key->isAutoRepeat())
+                click();
+            return true;
+        }
+    }
     return QPushButton::eventFilter(watched, event);
 }
 

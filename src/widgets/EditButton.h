@@ -7,7 +7,7 @@ class QLineEdit;
 namespace quill {
 
 // A button embedded at the right end of an edit box. It takes no keyboard focus, and the edit
-// box's text stops short of it.
+// box's text stops short of it; Enter or Space in the edit box clicks it instead.
 class EditButton : public QPushButton {
     Q_OBJECT
 public:

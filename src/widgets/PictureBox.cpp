@@ -16,6 +16,12 @@ void PictureBox::setBitmap(const QImage& picture)
     update();
 }
 
+void PictureBox::showFitted(const QImage& fitted)
+{
+    shown_ = fitted;
+    update();
+}
+
 void PictureBox::paintEvent(QPaintEvent*)
 {
     if (shown_.isNull())

@@ -14,6 +14,8 @@ public:
     explicit PictureBox(QWidget* parent = nullptr);
 
     void setBitmap(const QImage& picture);
+    // Shows `fitted`, a picture already fitted to the area (as shownBitmap gives it), as it is.
+    void showFitted(const QImage& fitted);
     // The picture as shown: fitted to the area, in device pixels. Null when there is none.
     const QImage& shownBitmap() const { return shown_; }
 

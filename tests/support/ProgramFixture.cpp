@@ -1,9 +1,12 @@
 #include "ProgramFixture.h"
 
 #include "ColorTekst2.h"
+#include "Error.h"
+#include "ErrorDisplay.h"
 #include "Fillimi.h"
 #include "Form.h"
 #include "Lifecycle.h"
+#include "PictureLoader.h"
 #include "Screens.h"
 #include "StartUp.h"
 #include "VeqTekst1.h"
@@ -49,4 +52,14 @@ QImage solidPicture(QSize size, quint32 pixel)
     QImage picture(size, QImage::Format_ARGB32_Premultiplied);
     picture.fill(pixel);
     return picture;
+}
+
+QString loaderMessage(const QString& path)
+{
+    try {
+        quill::loadPicture(path);
+    } catch (const quill::Error& error) {
+        return quill::errorDisplayText(error.message());
+    }
+    return QString();
 }

@@ -31,6 +31,9 @@ void resetUnitState();
 // Writes `picture` as a file whose extension picks the format; fails the test when it cannot.
 QString writePicture(const QString& path, const QImage& picture);
 
+// What the error box says for the photo at `path`, which the loader refuses; empty when it loads.
+QString loaderMessage(const QString& path);
+
 // A picture of one premultiplied colour word.
 QImage solidPicture(QSize size, quint32 pixel);
 
