@@ -42,9 +42,20 @@ const QList<QCommandLineOption>& artAndRunOptions()
     return options;
 }
 
+// Resuming a batch and accounting for it.
+const QList<QCommandLineOption>& resumeAndReportOptions()
+{
+    static const QList<QCommandLineOption> options{
+        {u"skip-existing"_s, {}},
+        {u"report"_s, {}, u"FILE"_s},
+    };
+    return options;
+}
+
 void addOptions(QCommandLineParser& parser)
 {
     parser.addOptions(artAndRunOptions());
+    parser.addOptions(resumeAndReportOptions());
     for (const OutputFormat& format : outputFormats()) {
         if (format.option == "output"_L1)
             continue; // -o, above: the picture's format comes from the file's name
@@ -249,6 +260,20 @@ void readOutputs(const QCommandLineParser& parser, ConverterOptions& options)
     options.overwrite = parser.isSet(u"overwrite"_s);
 }
 
+void readResumeAndReport(const QCommandLineParser& parser, ConverterOptions& options)
+{
+    options.skipExisting = parser.isSet(u"skip-existing"_s);
+    if (options.skipExisting && options.overwrite)
+        throw UsageError{u"--skip-existing keeps the outputs that exist and --overwrite replaces them: give one"_s};
+    if (parser.isSet(u"report"_s)) {
+        options.report = parser.value(u"report"_s);
+        if (options.report.isEmpty())
+            throw UsageError{u"--report needs a file (- is standard output)"_s};
+        if (options.report == u"-" && options.files.values().contains(u"-"_s))
+            throw UsageError{u"only one output can go to standard output"_s};
+    }
+}
+
 void checkModel(const QCommandLineParser& parser, const ConverterOptions& options)
 {
     if (options.model == Model::Colour) {
@@ -323,6 +348,7 @@ ParsedArguments parseConverterArguments(const QStringList& arguments)
         ConverterOptions& options = parsed.options;
         readArt(parser, options);
         readOutputs(parser, options);
+        readResumeAndReport(parser, options);
         options.photos = parser.positionalArguments();
         if (options.photos.isEmpty())
             throw UsageError{u"no photo given"_s};

@@ -29,6 +29,7 @@ public:
         const ArtGrid grid = convertToGrid(photo, options);
         OutputWriters writers(grid, QFileInfo(photo).fileName(), options);
         ConvertedPhoto converted;
+        converted.setPhotoSize(grid.photoSize);
         for (const OutputKind kind : options.outputs)
             converted.setOutput(kind, writers.write(kind));
         return converted;

@@ -14,6 +14,7 @@ ArtGrid composeGrid(const WorkPicture& work, const ArtModel& model, CellMetrics 
 {
     ArtGrid grid;
     grid.model = model;
+    grid.photoSize = work.photoSize;
     if (work.picture.isEmpty())
         return grid; // NoContent
     grid.metrics = metrics;

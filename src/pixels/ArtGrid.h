@@ -61,6 +61,7 @@ struct ArtGrid {
     CellMetrics metrics;             // cell width and row pitch; 0 when not measured
     QByteArray characters;           // Latin-1, one per cell; rows() × columns()
     std::vector<quint32> colours;    // premultiplied ARGB, one per cell: the colour it is drawn in
+    QSize photoSize;                 // the photo's own size, upright, before reduction
 
     bool hasCells() const { return outcome == RenderOutcome::Drawn; }
     bool isMeasured() const { return metrics.cellWidth > 0 && metrics.rowPitch > 0; }
