@@ -42,6 +42,22 @@ const QList<QCommandLineOption>& artAndRunOptions()
     return options;
 }
 
+// The text model's light-on-dark and coloured drawing.
+const QList<QCommandLineOption>& inkOptions()
+{
+    static const QList<QCommandLineOption> options{
+        {u"invert"_s, {}},
+        {{u"colour"_s, u"color"_s}, {}},
+    };
+    return options;
+}
+
+void readInk(const QCommandLineParser& parser, ConverterOptions& options)
+{
+    options.invert = parser.isSet(u"invert"_s);
+    options.colourCells = parser.isSet(u"colour"_s);
+}
+
 // Resuming a batch and accounting for it.
 const QList<QCommandLineOption>& resumeAndReportOptions()
 {
@@ -56,6 +72,7 @@ void addOptions(QCommandLineParser& parser)
 {
     parser.addOptions(artAndRunOptions());
     parser.addOptions(resumeAndReportOptions());
+    parser.addOptions(inkOptions());
     for (const OutputFormat& format : outputFormats()) {
         if (format.option == "output"_L1)
             continue; // -o, above: the picture's format comes from the file's name
@@ -286,10 +303,14 @@ void checkModel(const QCommandLineParser& parser, const ConverterOptions& option
             throw UsageError{u"--ramp is for the text model; the colour model writes your text"_s};
         if (parser.isSet(u"text-aspect"_s))
             throw UsageError{u"--text-aspect is for the text model's rows (--txt)"_s};
+        if (options.invert || options.colourCells)
+            throw UsageError{u"--invert and --colour are for the text model; the colour model draws your text in "
+                             u"the photo's colours on dark slate grey"_s};
     } else {
         if (options.text)
             throw UsageError{u"--text and --text-file are for the colour model"_s};
-        if (options.wants(OutputKind::Ansi))
+        // With --colour or --invert the text model has colours of its own for the terminal.
+        if (options.wants(OutputKind::Ansi) && !options.colourCells && !options.invert)
             throw UsageError{u"--ansi is for the colour model; the text model's rows go to standard output with "
                              u"--txt -"_s};
     }
@@ -320,6 +341,9 @@ void checkOutputs(const QCommandLineParser& parser, ConverterOptions& options)
     checkModel(parser, options);
     if (parser.isSet(u"text-aspect"_s) && !options.wants(OutputKind::Text))
         throw UsageError{u"--text-aspect changes only the text rows: ask for them with --txt (or --format txt)"_s};
+    if (options.colourCells && options.outputs == QList<OutputKind>{OutputKind::Text})
+        throw UsageError{u"--colour colours the picture, the web page, the ANSI text, the SVG and the PDF; the text "
+                         u"rows have no colour"_s};
     if (parser.isSet(u"page"_s) && !options.wants(OutputKind::Pdf))
         throw UsageError{u"--page is for the PDF: ask for it with --pdf (or --format pdf)"_s};
     if (parser.isSet(u"scale"_s) && !options.wants(OutputKind::Jpeg) && !options.wants(OutputKind::Png)
@@ -349,6 +373,7 @@ ParsedArguments parseConverterArguments(const QStringList& arguments)
         readArt(parser, options);
         readOutputs(parser, options);
         readResumeAndReport(parser, options);
+        readInk(parser, options);
         options.photos = parser.positionalArguments();
         if (options.photos.isEmpty())
             throw UsageError{u"no photo given"_s};

@@ -38,6 +38,10 @@ struct ConversionOptions {
     bool exact = false;
     int scale = 1;            // --scale: pictures, SVG and the art-sized PDF page with cells this many times larger
     Paper paper = Paper::Art; // --page: the PDF's page
+    // Text model: --invert draws light characters on black, the ramp read the other way;
+    // --colour draws each character in its pixel's colour (after the light).
+    bool invert = false;
+    bool colourCells = false;
 
     QList<OutputKind> outputs; // what each photo is turned into, in the table's order
 

@@ -40,7 +40,7 @@ public:
 
 ArtGrid convertToGrid(const QString& photo, const ConversionOptions& options)
 {
-    const ArtModel& model = options.model == Model::Text ? kTextOnlyModel : kColourTextModel;
+    const ArtModel& model = options.model == Model::Text ? kTextOnlyModel : kColourTextModel; // for its cell size
     const CellMetrics metrics = options.needsFonts() ? measuredCells(model) : CellMetrics{};
     if (hasJpegExtension(photo))
         return gridForOptions(photo, workPictureOfJpeg(photo, options), options, metrics);

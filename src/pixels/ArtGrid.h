@@ -34,7 +34,13 @@ inline quint8 channelValue(quint32 pixel, Channel channel)
 struct TextOnlyOptions {
     Channel channel = Channel::Red;
     RampTable ramp = characterRampTable(); // the character of each channel value
+    // Light ink on black (the ramp itself is the caller's: a light-on-dark one reads the other way).
+    bool lightOnDark = false;
+    bool colouredCells = false; // each character in its (lit) pixel's colour instead of the ink
 };
+
+// The text-only model as the options draw it: kTextOnlyModel, or white on black, or coloured cells.
+ArtModel textOnlyModelFor(const TextOnlyOptions& options);
 
 // How a grid is composed.
 struct GridRequest {
