@@ -1,8 +1,14 @@
 #!/usr/bin/env bash
 # How long and how much memory both programs take to refuse a photo whose header lies: a 32 KB
-# JPEG (600 x 450) whose frame header claims 65500 x 65500, and the same photo cut in half.
+# JPEG (600 x 450) whose frame header claims 65500 x 65500, and the same photo cut in half; then
+# the hostile JPEGs of the test generator (tests/support/hostile/HostileJpeg.cpp: scan storms of
+# both entropy coders, comment padding, a 16000 x 16000 picture cut short, damaged data).
 #
 #   bench/lying-photo-bench.sh [BUILD_DIR]     (BUILD_DIR default: build)
+#
+# The generator's files are written by BUILD_DIR/bench/write_hostile_jpegs, or by the program
+# HOSTILE_WRITER names (to time an older build on the same files). A run is stopped after
+# ROW_SECONDS (default 150) and shown as such.
 #
 # The converter runs under GNU time (wall time, peak resident memory). The desktop program runs
 # on a private Xvfb display with the photo on its command line; the time is until its error box
@@ -14,7 +20,7 @@ repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${1:-$repo/build}"
 convert_bin="$build/src/cli/quillmark-convert"
 desktop_bin="$build/src/app/quillmark"
-for tool in /usr/bin/time xdotool Xvfb convert; do
+for tool in /usr/bin/time xdotool xdpyinfo Xvfb convert; do
   command -v "$tool" >/dev/null || { echo "lying-photo-bench: $tool is missing" >&2; exit 1; }
 done
 work="$(mktemp -d)"
@@ -29,31 +35,69 @@ head -c $(($(stat -c %s "$work/photo.jpg") / 2)) "$work/photo.jpg" > "$work/cut.
 : > "$work/empty.jpg"
 echo "photos: lying.jpg $(stat -c %s "$work/lying.jpg") bytes claiming 65500 x 65500; cut.jpg $(stat -c %s "$work/cut.jpg") bytes"
 
+writer="${HOSTILE_WRITER:-$build/bench/write_hostile_jpegs}"
+row_seconds="${ROW_SECONDS:-150}"
+mkdir "$work/hostile"
+"$writer" "$work/hostile"
+# The generator's rows timed here: each kind of the JPEG liars, and two that load.
+hostile_rows=(
+  jpeg-arithmetic-progressive-22000-500-scans-comment-padded
+  jpeg-huffman-progressive-22000-500-scans-comment-padded
+  jpeg-arithmetic-progressive-22000-10-scans-comment-padded
+  jpeg-progressive-8000-dc-then-300-eob-scans
+  jpeg-progressive-16000-dc-then-300-eob-scans
+  jpeg-progressive-22000-dc-then-300-eob-scans
+  jpeg-progressive-16000-dc-then-60-eob-scans
+  jpeg-baseline-16000-cut-at-900k
+  jpeg-baseline-16000-cut-in-half
+  jpeg-baseline-random-band
+  jpeg-camera-stray-bytes-between-segments
+  jpeg-baseline-16000-striped
+)
+for row in "${hostile_rows[@]}"; do
+  ln -s "$work/hostile/$row.jpg" "$work/$row.jpg"
+done
+
 export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work"
 echo "converter (quillmark-convert --txt OUT PHOTO):"
-for photo in lying cut empty; do
-  /usr/bin/time -f "%e %M" -o "$work/time" "$convert_bin" --txt "$work/out.txt" "$work/$photo.jpg" 2>"$work/stderr" || true
+for photo in lying cut empty "${hostile_rows[@]}"; do
+  rm -f "$work/out.txt"
+  status=0
+  /usr/bin/time -f "%e %M" -o "$work/time" timeout "$row_seconds" "$convert_bin" --txt "$work/out.txt" "$work/$photo.jpg" \
+    2>"$work/stderr" || status=$?
   read -r seconds kilobytes < <(tail -1 "$work/time")
-  printf '  %-6s %6.2f s  %7d KB peak   stderr: %s\n' "$photo" "$seconds" "$kilobytes" "$(tr '\n' ' ' < "$work/stderr")"
+  case $status in
+    0) outcome="loads" ;;
+    124) outcome="stopped after ${row_seconds} s" ;;
+    *) outcome="exit $status: $(tr '\n' ' ' < "$work/stderr" | sed "s|$work/||")" ;;
+  esac
+  printf '  %-58s %6.2f s  %8d KB peak   %s\n' "$photo" "$seconds" "$kilobytes" "$outcome"
 done
 
 unset QT_QPA_PLATFORM
 Xvfb :97 -screen 0 1280x1024x24 >/dev/null 2>&1 &
 xvfb=$!
 export DISPLAY=:97
-sleep 1
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.2; done
 echo "desktop program (quillmark PHOTO, until the error box shows):"
-for photo in lying cut empty; do
+for photo in lying cut empty jpeg-baseline-16000-cut-at-900k jpeg-baseline-16000-cut-in-half \
+  jpeg-arithmetic-progressive-22000-500-scans-comment-padded jpeg-progressive-16000-dc-then-300-eob-scans; do
   start=$(date +%s.%N)
-  /usr/bin/time -f "%M" -o "$work/time" "$desktop_bin" "$work/$photo.jpg" >/dev/null 2>&1 &
+  /usr/bin/time -f "%M" -o "$work/time" timeout -s KILL $((row_seconds + 5)) "$desktop_bin" "$work/$photo.jpg" \
+    >/dev/null 2>&1 &
   program=$!
-  box=$(xdotool search --sync --name '^Error$' 2>/dev/null | head -1)
+  box=$(timeout "$row_seconds" xdotool search --sync --name '^Error$' 2>/dev/null | head -1 || true)
   shown=$(date +%s.%N)
+  if [ -z "$box" ]; then
+    wait "$program" || true # ended by timeout
+    printf '  %-58s no error box within %s s\n' "$photo" "$row_seconds"
+    continue
+  fi
   xdotool key --window "$box" Return 2>/dev/null || true
   sleep 0.5
   xdotool search --name . >/dev/null 2>&1 && for window in $(xdotool search --onlyvisible --name . 2>/dev/null); do
     xdotool windowclose "$window" 2>/dev/null || true
   done
   wait "$program" || true
-  printf '  %-6s %6.2f s  %7d KB peak\n' "$photo" "$(echo "$shown - $start" | bc)" "$(tail -1 "$work/time")"
+  printf '  %-58s %6.2f s  %8d KB peak\n' "$photo" "$(echo "$shown - $start" | bc)" "$(tail -1 "$work/time")"
 done

@@ -1,11 +1,16 @@
 #include "PhotoList.h"
 #include "Progress.h"
+#include "StandardInputPhoto.h"
+
+#include "Error.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
+#include <unistd.h>
 
 using namespace quill;
 
@@ -29,6 +34,16 @@ QByteArray progressOutput(bool terminal, int total, Report&& report)
         output.append(buffer, qsizetype(read));
     std::fclose(stream);
     return output;
+}
+
+// A stream that holds `bytes` and then ends, as standard input piped from a file does.
+std::FILE* streamOf(const QByteArray& bytes)
+{
+    int ends[2];
+    if (::pipe(ends) != 0 || ::write(ends[1], bytes.constData(), size_t(bytes.size())) != bytes.size())
+        return nullptr;
+    ::close(ends[1]);
+    return ::fdopen(ends[0], "r");
 }
 
 void touch(const QString& path)
@@ -142,6 +157,38 @@ private slots:
         touch(QDir(dir.path()).filePath("notes.txt"));
         const PhotoList list = collectPhotos({dir.path()});
         QCOMPARE(list.error, QStringLiteral("the folder \"%1\" holds no photos").arg(dir.path()));
+    }
+
+    // Standard input is copied up to the limit and refused beyond it; the copy is private.
+    void standardInputUpToItsLimit()
+    {
+        const QByteArray photo = QByteArray("\x89PNG\r\n\x1A\n") + QByteArray(56, 'x'); // 64 bytes
+        std::FILE* stream = streamOf(photo);
+        QVERIFY(stream != nullptr);
+        QString copy;
+        {
+            const quill::StandardInputPhoto input(stream, 64);
+            copy = input.path();
+            QVERIFY2(copy.endsWith("/stdin.png"), qPrintable(copy));
+            QFile file(copy);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), photo);
+            QCOMPARE(QFileInfo(QFileInfo(copy).path()).permissions() & (QFile::ReadGroup | QFile::ReadOther
+                                                                         | QFile::ExeGroup | QFile::ExeOther),
+                     QFile::Permissions());
+        }
+        std::fclose(stream);
+        QVERIFY(!QFile::exists(copy));
+
+        stream = streamOf(photo + "y");
+        QVERIFY(stream != nullptr);
+        try {
+            const quill::StandardInputPhoto input(stream, 64);
+            QFAIL("65 bytes were taken under a limit of 64");
+        } catch (const quill::Error& error) {
+            QCOMPARE(error.message(), QStringLiteral("standard input holds more than 64 bytes, more than a photo may take"));
+        }
+        std::fclose(stream);
     }
 };
 

@@ -2,6 +2,7 @@
 #include "CharacterRamp.h"
 #include "ConverterOutputs.h"
 #include "Fixtures.h"
+#include "SampleFiles.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -58,6 +59,23 @@ Run convert(const QString& folder, const QStringList& arguments,
             const QProcessEnvironment& environment = environmentWithout({"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}))
 {
     return runProgram(QStringLiteral(QUILLMARK_CONVERTER), folder, arguments, environment);
+}
+
+// Runs the converter in `folder` with `input` on its standard input.
+Run convertWithInput(const QString& folder, const QStringList& arguments, const QByteArray& input)
+{
+    QProcess process;
+    process.setWorkingDirectory(folder);
+    process.setProcessEnvironment(environmentWithout({"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}));
+    process.start(QStringLiteral(QUILLMARK_CONVERTER), arguments);
+    process.write(input);
+    process.closeWriteChannel();
+    Run run;
+    if (process.waitForFinished(120000) && process.exitStatus() == QProcess::NormalExit)
+        run.exitCode = process.exitCode();
+    run.out = process.readAllStandardOutput();
+    run.err = process.readAllStandardError();
+    return run;
 }
 
 QByteArray readAll(const QString& path)
@@ -619,6 +637,95 @@ private slots:
         QCOMPARE(filesIn(path("three")), files);
         for (const QString& file : files)
             QVERIFY2(readAll(path("one/" + file)) == readAll(path("three/" + file)), qPrintable(file));
+    }
+
+    // "-" is the photo on standard input, its format taken from its first bytes: the same rows as
+    // the same bytes named with their extension.
+    void photoOnStandardInput_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("extension");
+        const QImage photo = greyPhoto(9, 5);
+        QTest::newRow("png") << samples::qtFile(photo, "png") << "png";
+        QTest::newRow("jpeg") << samples::jpeg(photo) << "jpg";
+        QTest::newRow("bmp") << samples::qtFile(photo, "bmp") << "bmp";
+        QTest::newRow("gif") << samples::gifOf(photo.convertToFormat(QImage::Format_Indexed8)) << "gif";
+        QTest::newRow("tiff") << samples::qtFile(photo, "tiff") << "tif";
+        QTest::newRow("ico") << samples::icon({photo}) << "ico";
+        QTest::newRow("jpeg xr") << samples::jpegXrFile(photo) << "wmp";
+    }
+
+    void photoOnStandardInput()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, extension);
+        QVERIFY(!bytes.isEmpty());
+        writeAll(path("named." + extension), bytes);
+        const Run named = convert(dir_.path(), {"--txt", "-", "named." + extension});
+        COMPARE_EXIT(named, 0);
+        const Run piped = convertWithInput(dir_.path(), {"--txt", "-", "-"}, bytes);
+        COMPARE_EXIT(piped, 0);
+        QCOMPARE(piped.out, named.out);
+        QCOMPARE(piped.out.count("\r\n"), 5);
+    }
+
+    void pictureOfAPhotoOnStandardInput()
+    {
+        const QImage photo = greyPhoto(7, 3);
+        const Run run = convertWithInput(dir_.path(), {"--light", "0", "-o", "art.png", "--txt", "rows.txt", "-"},
+                                         samples::qtFile(photo, "png"));
+        COMPARE_EXIT(run, 0);
+        QCOMPARE(readAll(path("rows.txt")), expectedRows(photo, 0));
+        QVERIFY(!QImage(path("art.png")).isNull());
+    }
+
+    void standardInputWithoutAPhoto_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("empty") << QByteArray() << "standard input is empty";
+        QTest::newRow("text") << QByteArray("hello, this is text\n") << "standard input holds no photo";
+        QTest::newRow("three bytes") << QByteArray("GIF") << "standard input holds no photo";
+        QTest::newRow("a damaged png") << QByteArray("\x89PNG\r\n\x1A\n and then nothing") << "Loading bitmap failed";
+    }
+
+    void standardInputWithoutAPhoto()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, message);
+        const Run run = convertWithInput(dir_.path(), {"--txt", "rows.txt", "-"}, bytes);
+        COMPARE_EXIT(run, 1);
+        QVERIFY2(run.err.contains(message.toUtf8()), run.err.constData());
+        QVERIFY(!QFile::exists(path("rows.txt")));
+    }
+
+    // A device or pipe is written to, not refused as an existing file; regular files keep the rule.
+    void devicesAreWrittenTo()
+    {
+        Run run = convert(dir_.path(), {"--txt", "/dev/null", "grey.png"});
+        COMPARE_EXIT(run, 0);
+        run = convert(dir_.path(), {"--overwrite", "--txt", "/dev/null", "grey.png"});
+        COMPARE_EXIT(run, 0);
+        QVERIFY(QFileInfo("/dev/null").isFile() == false && QFileInfo::exists("/dev/null"));
+
+        // The test's pipe is the program's stdout: a JPEG without a suffix to go by, a PNG by its name.
+        run = convert(dir_.path(), {"-o", "/dev/stdout", "grey.png"});
+        COMPARE_EXIT(run, 0);
+        QVERIFY(!decoded(run.out, "jpeg").isNull());
+        run = convert(dir_.path(), {"--light", "0", "--txt", "/dev/stdout", "grey.png"});
+        COMPARE_EXIT(run, 0);
+        QCOMPARE(run.out, expectedRows(QImage(path("grey.png")), 0));
+    }
+
+    void aFileBehindADeviceNameIsStillRefused()
+    {
+        // A symbolic link named like a device but pointing to a file is that file.
+        writeAll(path("kept.txt"), "keep me");
+        QVERIFY(QFile::link(path("kept.txt"), path("stdout")));
+        const Run run = convert(dir_.path(), {"--txt", "stdout", "grey.png"});
+        COMPARE_EXIT(run, 1);
+        QVERIFY2(run.err.contains("exists; not overwritten"), run.err.constData());
+        QCOMPARE(readAll(path("kept.txt")), QByteArray("keep me"));
     }
 
     void textNeedsNoPlatform()

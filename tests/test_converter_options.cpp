@@ -104,18 +104,23 @@ private slots:
         QTest::addColumn<QString>("outputs");
         QTest::addColumn<int>("scale");
         QTest::addColumn<Paper>("paper");
-        QTest::newRow("svg and pdf") << QStringList{"--svg", "a.svg", "--pdf", "a.pdf", "p.jpg"} << "svg pdf" << 1 << Paper::Art;
+        QTest::newRow("svg and pdf") << QStringList{"--svg", "a.svg", "--pdf", "a.pdf", "p.jpg"} << "svg pdf" << 1 << Paper{};
         QTest::newRow("colour svg to stdout")
-            << QStringList{"--model", "colour", "--svg", "-", "p.jpg"} << "svg" << 1 << Paper::Art;
-        QTest::newRow("pdf on A4") << QStringList{"--pdf", "a.pdf", "--page", "a4", "p.jpg"} << "pdf" << 1 << Paper::A4;
+            << QStringList{"--model", "colour", "--svg", "-", "p.jpg"} << "svg" << 1 << Paper{};
+        QTest::newRow("pdf on A4") << QStringList{"--pdf", "a.pdf", "--page", "a4", "p.jpg"} << "pdf" << 1 << Paper{QSizeF(210, 297)};
         QTest::newRow("pdf on A3, any case") << QStringList{"--page", "A3", "--pdf", "a.pdf", "p.jpg"} << "pdf" << 1
-                                            << Paper::A3;
+                                            << Paper{QSizeF(297, 420)};
         QTest::newRow("pdf on letter") << QStringList{"--pdf", "a.pdf", "--page", "letter", "p"} << "pdf" << 1
-                                       << Paper::Letter;
-        QTest::newRow("picture at scale 3") << QStringList{"--scale", "3", "-o", "x.png", "p"} << "png" << 3 << Paper::Art;
-        QTest::newRow("scale 8 of the svg") << QStringList{"--scale", "8", "--svg", "x.svg", "p"} << "svg" << 8 << Paper::Art;
+                                       << Paper{QSizeF(215.9, 279.4)};
+        QTest::newRow("pdf on A1") << QStringList{"--pdf", "a.pdf", "--page", "a1", "p"} << "pdf" << 1 << Paper{QSizeF(594, 841)};
+        QTest::newRow("pdf on tabloid, 15.5 mm margin")
+            << QStringList{"--pdf=a.pdf", "--page=tabloid", "--margin=15.5", "p"} << "pdf" << 1 << Paper{QSizeF(279.4, 431.8), 15.5};
+        QTest::newRow("pdf on 500 x 700 mm, no margin")
+            << QStringList{"--pdf", "a.pdf", "--page", "500x700MM", "--margin", "0", "p"} << "pdf" << 1 << Paper{QSizeF(500, 700), 0};
+        QTest::newRow("picture at scale 3") << QStringList{"--scale", "3", "-o", "x.png", "p"} << "png" << 3 << Paper{};
+        QTest::newRow("scale 8 of the svg") << QStringList{"--scale", "8", "--svg", "x.svg", "p"} << "svg" << 8 << Paper{};
         QTest::newRow("batch formats") << QStringList{"--output-dir", "o", "--format", "svg,PDF,png", "--scale", "2", "p"}
-                                       << "png svg pdf" << 2 << Paper::Art;
+                                       << "png svg pdf" << 2 << Paper{};
     }
 
     void printOptions()
@@ -127,6 +132,23 @@ private slots:
         QTEST(parsed.options.scale, "scale");
         QTEST(parsed.options.paper, "paper");
         QVERIFY(parsed.options.needsFonts());
+    }
+
+    void pictureDensity_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("dotsPerInch");
+        QTest::newRow("as before") << QStringList{"-o", "x.png", "p"} << 0;
+        QTest::newRow("300 dpi") << QStringList{"--dpi", "300", "-o", "x.png", "p"} << 300;
+        QTest::newRow("batch of jpegs") << QStringList{"--output-dir", "o", "--dpi=72", "p"} << 72;
+    }
+
+    void pictureDensity()
+    {
+        QFETCH(QStringList, arguments);
+        const ParsedArguments parsed = parseConverterArguments(arguments);
+        QCOMPARE(parsed.error, QString());
+        QTEST(parsed.options.dotsPerInch, "dotsPerInch");
     }
 
     void helpAndVersion_data()
@@ -202,7 +224,7 @@ private slots:
         QTest::newRow("width too large") << QStringList{"--width", "1001", "--txt", "-", "p"} << "from 1 to 1000";
         QTest::newRow("width fraction") << QStringList{"--width", "12.5", "--txt", "-", "p"} << "not \"12.5\"";
         QTest::newRow("jobs 0") << QStringList{"--jobs", "0", "--output-dir", "o", "p"} << "--jobs takes a whole number from 1 to 256";
-        QTest::newRow("same file twice") << QStringList{"-o", "x.png", "--html", "./x.png", "p"} << "two outputs name the same file";
+        QTest::newRow("same file twice") << QStringList{"--txt", "x.out", "--html", "./x.out", "p"} << "two outputs name the same file";
         QTest::newRow("two outputs on stdout") << QStringList{"--model", "colour", "--ansi", "--html", "-", "p"}
                                                << "only one output can go to standard output";
         QTest::newRow("scale 0") << QStringList{"--scale", "0", "-o", "x.png", "p"} << "--scale takes a whole number from 1 to 8";
@@ -210,7 +232,22 @@ private slots:
         QTest::newRow("scale of the text rows only") << QStringList{"--scale", "2", "--txt", "-", "p"}
                                                      << "--scale changes the picture, the SVG and the PDF";
         QTest::newRow("page without a pdf") << QStringList{"--page", "a4", "-o", "x.png", "p"} << "--page is for the PDF";
-        QTest::newRow("unknown page") << QStringList{"--page", "a5", "--pdf", "x.pdf", "p"} << "unknown page \"a5\"";
+        QTest::newRow("unknown page") << QStringList{"--page", "b5", "--pdf", "x.pdf", "p"} << "unknown page \"b5\"";
+        QTest::newRow("paper beyond the page limit") << QStringList{"--page", "5081x100mm", "--pdf", "x.pdf", "p"}
+                                                     << "unknown page \"5081x100mm\" (a0 to a5, letter, legal, tabloid or WxHmm)";
+        QTest::newRow("paper of no size") << QStringList{"--page", "0x100mm", "--pdf", "x.pdf", "p"} << "unknown page";
+        QTest::newRow("margin without paper") << QStringList{"--margin", "5", "--pdf", "x.pdf", "p"}
+                                              << "--margin is for a PDF on paper";
+        QTest::newRow("margin below 0") << QStringList{"--margin", "-1", "--page", "a4", "--pdf", "x.pdf", "p"}
+                                        << "--margin takes millimetres from 0";
+        QTest::newRow("margin leaving no room") << QStringList{"--margin", "74", "--page", "a5", "--pdf", "x.pdf", "p"}
+                                                << "--margin 74 leaves no room for the art on 148 x 210 mm paper";
+        QTest::newRow("dpi without a picture") << QStringList{"--dpi", "300", "--pdf", "x.pdf", "p"} << "--dpi is for the picture";
+        QTest::newRow("dpi 0") << QStringList{"--dpi", "0", "-o", "x.png", "p"} << "--dpi takes a whole number from 1 to 65535";
+        QTest::newRow("pdf named like a picture") << QStringList{"--pdf", "a.png", "p"}
+                                                  << "--pdf \"a.png\": the name ends like a png file; give it the suffix .pdf";
+        QTest::newRow("svg named like a pdf") << QStringList{"--svg", "a.PDF", "p"} << "the name ends like a pdf file";
+        QTest::newRow("rows named like a web page") << QStringList{"--txt", "a.html", "p"} << "the name ends like a html file";
         QTest::newRow("svg and pdf in one file") << QStringList{"--svg", "x", "--pdf", "x", "p"} << "two outputs name the same file";
         QTest::newRow("svg and pdf on stdout") << QStringList{"--svg", "-", "--pdf", "-", "p"}
                                                << "only one output can go to standard output";

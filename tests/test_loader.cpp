@@ -977,6 +977,17 @@ private slots:
         QByteArray jfix = baseline;
         jfix[firstMarker(baseline, 0xe0) + 9] = char(3); // JFIF version 3.01
         QTest::newRow("unknown JFIF version") << jfix << baseline;
+        // Bytes after the scan's data that the decode did not take: a byte or two, or zeros, as
+        // some writers pad; more is data read as other codes than were written.
+        QTest::newRow("two bytes before the end marker") << baseline.chopped(2) + QByteArray("\x5a\xa5\xff\xd9", 4) << baseline;
+        QTest::newRow("zeros before the end marker") << baseline.chopped(2) + QByteArray(300, '\0') + QByteArray("\xff\xd9", 2)
+                                                    << baseline;
+        QTest::newRow("ten bytes before the end marker") << baseline.chopped(2) + QByteArray("0123456789\xff\xd9", 12)
+                                                        << QByteArray();
+        QByteArray band = baseline;
+        for (int i = 0; i < 64; ++i)
+            band[(data + baseline.size()) / 2 + i] = char((i * 37 + 11) % 255); // no marker in it
+        QTest::newRow("a band of other bytes in the data") << band << QByteArray();
         QByteArray sequentialOdd = baseline;
         sequentialOdd[data - 3] = char(1); // a spectral start of 1 in a sequential scan
         QTest::newRow("odd scan fields in a sequential file") << sequentialOdd << baseline;

@@ -22,6 +22,8 @@
 
 using namespace quill;
 
+Q_DECLARE_METATYPE(quill::Paper)
+
 static void initRenderResources()
 {
     Q_INIT_RESOURCE(render);
@@ -90,6 +92,7 @@ struct SvgRow {
     QString y;
     QString text;
     QStringList spanX, spanFill, spanText;
+    QString space; // xml:space
 };
 
 struct SvgRead {
@@ -122,6 +125,7 @@ SvgRead readSvg(const QByteArray& svg)
             } else if (xml.name() == u"text") {
                 inText = true;
                 read.rows.append({attributes.value("y").toString(), {}, {}, {}, {}});
+                read.rows.last().space = attributes.value("http://www.w3.org/XML/1998/namespace", "space").toString();
             } else if (xml.name() == u"tspan") {
                 inSpan = true;
                 read.rows.last().spanX += attributes.value("x").toString();
@@ -282,12 +286,12 @@ private slots:
         QCOMPARE(svg.rows[0].y, QStringLiteral("0"));
         QCOMPARE(svg.rows[0].text, QStringLiteral("A&<B"));
         QCOMPARE(svg.rows[0].spanText, QStringList({"A&", "<B"}));
-        QCOMPARE(svg.rows[0].spanX, QStringList({"0", "10"}));
+        QCOMPARE(svg.rows[0].spanX, QStringList({"0 5", "10 15"}));
         QCOMPARE(svg.rows[0].spanFill, QStringList({hex(0xC00000), hex(0x0000C0)}));
         QCOMPARE(svg.rows[1].y, QStringLiteral("7"));
         QCOMPARE(svg.rows[1].text, QStringLiteral("BA&<"));
         QCOMPARE(svg.rows[1].spanText, QStringList({"B", "A&<"}));
-        QCOMPARE(svg.rows[1].spanX, QStringList({"0", "5"}));
+        QCOMPARE(svg.rows[1].spanX, QStringList({"0", "5 10 15"}));
         QCOMPARE(svg.rows[1].spanFill, QStringList({hex(0x00C000), hex(0xC00000)}));
         // The embedded font draws the characters used as the bundled font does, and no others.
         const QByteArray bundled = readResource(kFontFile);
@@ -297,45 +301,63 @@ private slots:
         QCOMPARE(embedded.familyName(), QStringLiteral("Liberation Mono"));
         for (const QChar character : QStringLiteral("AB&<Z@")) {
             const quint32 glyph = full.glyphIndexesForString(QString(character)).value(0);
-            QCOMPARE(embedded.glyphIndexesForString(QString(character)).value(0), glyph);
-            const QPainterPath shape = embedded.pathForGlyph(glyph);
-            if (QStringLiteral("AB&<").contains(character))
-                QCOMPARE(shape, full.pathForGlyph(glyph));
-            else
-                QVERIFY2(shape.isEmpty(), qPrintable(QString(character)));
-            QCOMPARE(embedded.advancesForGlyphIndexes({glyph}), full.advancesForGlyphIndexes({glyph}));
+            const quint32 kept = embedded.glyphIndexesForString(QString(character)).value(0);
+            if (QStringLiteral("AB&<").contains(character)) {
+                QCOMPARE(embedded.pathForGlyph(kept), full.pathForGlyph(glyph));
+                QCOMPARE(embedded.advancesForGlyphIndexes({kept}), full.advancesForGlyphIndexes({glyph}));
+            } else {
+                QVERIFY2(kept == 0, qPrintable(QString(character)));
+            }
         }
     }
 
-    // Accented letters are built from other glyphs: those are kept with them.
+    // Accented letters are built from other glyphs: those are kept with them. The subset numbers
+    // its glyphs anew and says which glyph each character has.
     void fontSubsetKeepsWhatGlyphsAreBuiltFrom()
     {
         const QByteArray bundled = readResource(kFontFile);
         const QRawFont full(bundled, 8);
         const QString kept = QStringLiteral("\u00C9\u00E7\u00D1x");
-        const QRawFont subset(subsetTrueType(bundled, full.glyphIndexesForString(kept)), 8);
-        QVERIFY(subset.isValid());
-        for (const QChar character : kept + QStringLiteral("Ecn")) {
-            const quint32 glyph = full.glyphIndexesForString(QString(character)).value(0);
-            if (kept.contains(character))
-                QCOMPARE(subset.pathForGlyph(glyph), full.pathForGlyph(glyph));
-            QCOMPARE(subset.advancesForGlyphIndexes({glyph}), full.advancesForGlyphIndexes({glyph}));
+        const FontSubset subset = subsetFont(bundled, kept);
+        const QRawFont cut(subset.data, 8);
+        QVERIFY(cut.isValid());
+        QVERIFY(subset.data.size() < bundled.size() / 10);
+        QCOMPARE(subset.glyphs.size(), kept.size());
+        QCOMPARE(subset.unitsPerEm, 2048);
+        QCOMPARE(subset.postScriptName, QByteArray("LiberationMono-Bold"));
+        for (const QChar character : kept) {
+            const quint32 glyph = subset.glyphs.value(character.unicode());
+            QVERIFY(glyph != 0);
+            QCOMPARE(cut.glyphIndexesForString(QString(character)).value(0), glyph);
+            const quint32 original = full.glyphIndexesForString(QString(character)).value(0);
+            QCOMPARE(cut.pathForGlyph(glyph), full.pathForGlyph(original));
+            QCOMPARE(cut.advancesForGlyphIndexes({glyph}), full.advancesForGlyphIndexes({original}));
         }
-        QVERIFY(subset.pathForGlyph(full.glyphIndexesForString(QStringLiteral("y")).value(0)).isEmpty());
-        QVERIFY_THROWS_EXCEPTION(Error, subsetTrueType(QByteArray("not a font at all"), {1}));
+        for (const QChar character : QStringLiteral("Ecny"))
+            QCOMPARE(cut.glyphIndexesForString(QString(character)).value(0), 0u);
+        QVERIFY_THROWS_EXCEPTION(Error, subsetFont(QByteArray("not a font at all"), kept));
     }
 
-    void svgOfTheTextModelHasNoSpans()
+    // The text model's rows in spans of at most eight cells, no colour of their own, each
+    // character at its cell.
+    void svgOfTheTextModel()
     {
-        const ArtGrid grid = composeTextOnlyGrid(fixtures::gradient(7, 3));
+        const ArtGrid grid = composeTextOnlyGrid(fixtures::gradient(19, 3));
         const QByteArray document = svgDocument(grid, QStringLiteral("<grey> & \"photo\".png"));
         const SvgRead svg = readSvg(document);
         QCOMPARE(svg.error, QString());
         QCOMPARE(svg.rows.size(), 3);
+        QCOMPARE(grid.columns(), 19);
         const QStringList rows = QString::fromLatin1(grid.textRows()).split(QStringLiteral("\r\n"));
+        QStringList cells;
+        for (int column = 0; column < 19; ++column)
+            cells += QString::number(column * kTextCellWidth);
         for (int row = 0; row < 3; ++row) {
             QCOMPARE(svg.rows[row].text, rows[row]);
-            QVERIFY(svg.rows[row].spanText.isEmpty());
+            QCOMPARE(svg.rows[row].spanText.join(QString()), rows[row]);
+            QCOMPARE(svg.rows[row].spanX, QStringList({cells.mid(0, 8).join(u' '), cells.mid(8, 8).join(u' '), cells.mid(16).join(u' ')}));
+            QCOMPARE(svg.rows[row].spanFill, QStringList({QString(), QString(), QString()}));
+            QCOMPARE(svg.rows[row].space, QStringLiteral("preserve"));
         }
         QVERIFY(document.contains("<title>&lt;grey&gt; &amp; &quot;photo&quot;.png</title>"));
     }
@@ -362,47 +384,70 @@ private slots:
     void pdfPlacement_data()
     {
         QTest::addColumn<QSize>("art");
-        QTest::addColumn<int>("paper");
+        QTest::addColumn<Paper>("paper");
         QTest::addColumn<int>("scale");
         QTest::addColumn<QSizeF>("page");
         QTest::addColumn<QRectF>("placed");
+        QTest::addColumn<bool>("backgroundToTheEdges");
         const double margin = 10 / 25.4 * 72;
         // Paper in whole points, as PDF writers give it.
-        const QSizeF a4(595, 842), a3(842, 1191), letter(612, 792);
-        QTest::newRow("the art's size") << QSize(1998, 2331) << int(Paper::Art) << 1 << QSizeF(1998, 2331)
-                                        << QRectF(0, 0, 1998, 2331);
-        QTest::newRow("the art's size, scale 3") << QSize(1998, 2331) << int(Paper::Art) << 3 << QSizeF(5994, 6993)
-                                                 << QRectF(0, 0, 5994, 6993);
+        const QSizeF a4(595, 842), a3(842, 1191), letter(612, 792), a1(1684, 2384);
+        const Paper onA4{QSizeF(210, 297)}, onA3{QSizeF(297, 420)}, onLetter{QSizeF(215.9, 279.4)};
+        QTest::newRow("the art's size") << QSize(1998, 2331) << Paper{} << 1 << QSizeF(1998, 2331)
+                                        << QRectF(0, 0, 1998, 2331) << false;
+        QTest::newRow("the art's size, scale 3") << QSize(1998, 2331) << Paper{} << 3 << QSizeF(5994, 6993)
+                                                 << QRectF(0, 0, 5994, 6993) << false;
+        // Scale 8 would make 15,984 x 18,648 points: the page stops at 14,400, the art scaled on it.
+        const double f8 = 14400.0 / (2331 * 8);
+        QTest::newRow("the art's size, scale 8") << QSize(1998, 2331) << Paper{} << 8 << QSizeF(1998 * 8 * f8, 14400)
+                                                 << QRectF(0, 0, 1998 * 8 * f8, 14400) << false;
+        QTest::newRow("wide art, scale 8") << QSize(2000, 700) << Paper{} << 8 << QSizeF(14400, 700 * 8 * 14400.0 / 16000)
+                                           << QRectF(0, 0, 14400, 700 * 8 * 14400.0 / 16000) << false;
         // Portrait art on portrait A4, relatively wider than the paper: the width is the limit.
         const double f4 = (a4.width() - 2 * margin) / 1998;
-        QTest::newRow("a4") << QSize(1998, 2331) << int(Paper::A4) << 1 << a4
-                            << QRectF(margin, (a4.height() - 2331 * f4) / 2, 1998 * f4, 2331 * f4);
+        QTest::newRow("a4") << QSize(1998, 2331) << onA4 << 1 << a4
+                            << QRectF(margin, (a4.height() - 2331 * f4) / 2, 1998 * f4, 2331 * f4) << false;
         // A narrower one is as high as the margins allow.
         const double f4narrow = (a4.height() - 2 * margin) / 2331;
-        QTest::newRow("a4, narrow art") << QSize(1000, 2331) << int(Paper::A4) << 1 << a4
-                                        << QRectF((a4.width() - 1000 * f4narrow) / 2, margin, 1000 * f4narrow, 2331 * f4narrow);
+        QTest::newRow("a4, narrow art") << QSize(1000, 2331) << onA4 << 1 << a4
+                                        << QRectF((a4.width() - 1000 * f4narrow) / 2, margin, 1000 * f4narrow, 2331 * f4narrow)
+                                        << false;
         // Landscape art turns the paper: A3 landscape, the width is the limit.
         const double f3 = (a3.height() - 2 * margin) / 2000;
-        QTest::newRow("a3 landscape") << QSize(2000, 700) << int(Paper::A3) << 1 << a3.transposed()
-                                      << QRectF(margin, (a3.width() - 700 * f3) / 2, 2000 * f3, 700 * f3);
+        QTest::newRow("a3 landscape") << QSize(2000, 700) << onA3 << 1 << a3.transposed()
+                                      << QRectF(margin, (a3.width() - 700 * f3) / 2, 2000 * f3, 700 * f3) << false;
         const double fl = (letter.width() - 2 * margin) / 1000;
-        QTest::newRow("letter, scale ignored") << QSize(1000, 1001) << int(Paper::Letter) << 5 << letter
-                                               << QRectF(margin, (792 - 1001 * fl) / 2, 1000 * fl, 1001 * fl);
+        QTest::newRow("letter, scale ignored") << QSize(1000, 1001) << onLetter << 5 << letter
+                                               << QRectF(margin, (792 - 1001 * fl) / 2, 1000 * fl, 1001 * fl) << false;
+        // No margin: the art touches two edges and its background reaches all four.
+        const double f1 = a1.width() / 1998;
+        QTest::newRow("a1, no margin") << QSize(1998, 2331) << Paper{QSizeF(594, 841), 0} << 1 << a1
+                                       << QRectF(0, (a1.height() - 2331 * f1) / 2, a1.width(), 2331 * f1) << true;
+        const double f25 = (567 - 2 * 25 / 25.4 * 72) / 1000;
+        QTest::newRow("200 x 300 mm, 25 mm margin") << QSize(1000, 1000) << Paper{QSizeF(200, 300), 25} << 1 << QSizeF(567, 850)
+                                                    << QRectF((567 - 1000 * f25) / 2, (850 - 1000 * f25) / 2, 1000 * f25, 1000 * f25) << false;
     }
 
     void pdfPlacement()
     {
         QFETCH(QSize, art);
-        QFETCH(int, paper);
+        QFETCH(Paper, paper);
         QFETCH(int, scale);
         QFETCH(QSizeF, page);
         QFETCH(QRectF, placed);
-        const PdfPlacement placement = quill::pdfPlacement(art, Paper(paper), scale);
+        QFETCH(bool, backgroundToTheEdges);
+        const PdfPlacement placement = quill::pdfPlacement(art, paper, scale);
         QVERIFY2(qAbs(placement.page.width() - page.width()) < 0.01 && qAbs(placement.page.height() - page.height()) < 0.01,
                  qPrintable(QStringLiteral("%1 x %2").arg(placement.page.width()).arg(placement.page.height())));
         for (const auto& [got, want] : {std::pair{placement.art.left(), placed.left()}, {placement.art.top(), placed.top()},
                                         {placement.art.width(), placed.width()}, {placement.art.height(), placed.height()}})
             QVERIFY2(qAbs(got - want) < 0.01, qPrintable(QStringLiteral("%1, not %2").arg(got).arg(want)));
+        QCOMPARE(placement.background, backgroundToTheEdges ? QRectF(QPointF(0, 0), placement.page) : placement.art);
+    }
+
+    void pdfPaperWithNoRoomIsAnError()
+    {
+        QVERIFY_THROWS_EXCEPTION(Error, quill::pdfPlacement(QSize(100, 100), Paper{QSizeF(40, 60), 20}));
     }
 };
 

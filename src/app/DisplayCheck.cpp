@@ -25,4 +25,17 @@ QString noDisplayMessage()
         "See 'quillmark-convert --help' for every option.\n");
 }
 
+QString desktopUsage()
+{
+    return QStringLiteral(
+        "Usage: quillmark [PHOTO]\n"
+        "       quillmark --help | --version\n"
+        "Turns a photo into a picture drawn with characters, on the desktop. PHOTO is opened at start.\n"
+        "\n"
+        "  --help     this text\n"
+        "  --version  the version\n"
+        "\n"
+        "To convert photos without a display, use quillmark-convert (see 'quillmark-convert --help').\n");
+}
+
 } // namespace quill

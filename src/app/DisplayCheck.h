@@ -11,4 +11,7 @@ bool displayAvailable();
 // What the desktop program prints instead of starting without a display.
 QString noDisplayMessage();
 
+// What `quillmark --help` prints.
+QString desktopUsage();
+
 } // namespace quill

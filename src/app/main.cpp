@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -28,6 +29,15 @@ void dropDecoderMessages(QtMsgType type, const QMessageLogContext& context, cons
 int main(int argc, char** argv)
 {
     qtsHandler = qInstallMessageHandler(dropDecoderMessages);
+    // These two words alone are answered without a display; any other one argument is a photo.
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("quillmark %s\n", QUILLMARK_VERSION);
+        return EXIT_SUCCESS;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+        std::fputs(qPrintable(quill::desktopUsage()), stdout);
+        return EXIT_SUCCESS;
+    }
     if (!quill::displayAvailable()) {
         std::fputs(qPrintable(quill::noDisplayMessage()), stderr);
         return EXIT_FAILURE;

@@ -29,7 +29,7 @@ void writeToStdout(const QByteArray& bytes)
 QString refusal(const QString& photo, const QString& path, const ConverterOptions& options, const QSet<QString>& photos)
 {
     const QFileInfo info(path);
-    if (!info.exists() && !info.isSymLink())
+    if ((!info.exists() && !info.isSymLink()) || isStreamTarget(path))
         return {};
     const QString target = info.canonicalFilePath();
     if (!target.isEmpty() && photos.contains(target))
@@ -100,6 +100,8 @@ JobResult runJobOf(const Job& asked, const ConverterOptions& options, const QSet
             const QByteArray& bytes = converted.output(kind);
             if (path == u"-")
                 writeToStdout(bytes);
+            else if (isStreamTarget(path))
+                writeToStream(path, bytes);
             else if (options.overwrite)
                 replaceFile(path, bytes);
             else

@@ -45,7 +45,8 @@ QString oneFileOutputLines()
     QStringList suffixes = pictureSuffixes();
     const QString last = suffixes.takeLast();
     QString lines = optionLines(u"-o, --output FILE"_s, u"the result picture, its format by the name's suffix: "_s
-                                                            + suffixes.join(u", ") + u" or "_s + last);
+                                                            + suffixes.join(u", ") + u" or "_s + last
+                                                            + u" (a device such as /dev/stdout: JPEG)"_s);
     for (const OutputFormat& format : outputFormats()) {
         if (format.option == "output"_L1)
             continue;
@@ -101,14 +102,21 @@ QString converterUsage()
     usage += optionLines(u"--scale N"_s, u"every cell N times larger (1..%1): the characters drawn anew at N times "
                                           u"the font size, the logo's pixels N x N each; the SVG and the art-sized "
                                           u"PDF page become N times as large"_s.arg(kLargestScale));
-    usage += optionLines(u"--page a4|a3|letter"_s, u"the PDF on this paper, turned to the art, which is fitted inside "
-                                                    u"10 mm margins and centred (default: the art's size)"_s);
+    usage += optionLines(u"--page PAPER"_s,
+                         u"the PDF on this paper (%1), turned to the art, which is fitted inside the margins and "
+                         u"centred (default: the art's size, at most %2 points a side)"_s.arg(QLatin1StringView(kPaperNames))
+                             .arg(kLargestPagePoints));
+    usage += optionLines(u"--margin MM"_s, u"the margins on paper, in millimetres (default %1; 0 spreads the art's "
+                                            u"background to the paper's edges)"_s.arg(kDefaultMarginMillimetres));
+    usage += optionLines(u"--dpi N"_s, u"the density the JPEG and PNG files state, for printing programs to size "
+                                        u"them by (1..%1; default: as before)"_s.arg(kLargestDotsPerInch));
     usage += u"\n"_s;
     usage += optionLines(u"--overwrite"_s, u"replace existing output files (they are refused otherwise); a photo "
                                             u"given as input is never replaced"_s);
     usage += optionLines(u"-h, --help"_s, u"this text"_s);
     usage += optionLines(u"--version"_s, u"the version"_s);
     usage += u"\nPhotos: %1, chosen by the extension.\n"_s.arg(photoExtensions().join(u' '));
+    usage += u"A photo named - is read from standard input, its type chosen by its first bytes.\n"_s;
     usage += u"Exit status: 0 all written, 1 a photo failed, 2 a usage error.\n"_s;
     return usage;
 }

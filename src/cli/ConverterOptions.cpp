@@ -1,11 +1,13 @@
 #include "ConverterOptions.h"
 
+#include "NewFile.h"
 #include "TextPreparation.h"
 
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 
 namespace quill {
 namespace {
@@ -33,6 +35,8 @@ const QList<QCommandLineOption>& artAndRunOptions()
         {u"width"_s, {}, u"N"_s},
         {u"scale"_s, {}, u"N"_s},
         {u"page"_s, {}, u"PAPER"_s},
+        {u"margin"_s, {}, u"MM"_s},
+        {u"dpi"_s, {}, u"N"_s},
         {{u"o"_s, u"output"_s}, {}, u"FILE"_s},
         {u"output-dir"_s, {}, u"DIR"_s},
         {u"format"_s, {}, u"LIST"_s},
@@ -118,13 +122,21 @@ Channel channelNamed(const QString& name)
     throw UsageError{u"unknown channel \"%1\" (red, blue or green)"_s.arg(name)};
 }
 
-Paper paperNamed(const QString& name)
+QSizeF sheetNamed(const QString& name)
 {
-    const QString lower = name.toLower();
-    if (lower == u"a4") return Paper::A4;
-    if (lower == u"a3") return Paper::A3;
-    if (lower == u"letter") return Paper::Letter;
-    throw UsageError{u"unknown page \"%1\" (a4, a3 or letter)"_s.arg(name)};
+    const std::optional<QSizeF> sheet = paperNamed(name);
+    if (!sheet)
+        throw UsageError{u"unknown page \"%1\" (%2)"_s.arg(name, QLatin1StringView(kPaperNames))};
+    return *sheet;
+}
+
+double marginFrom(const QString& text)
+{
+    bool ok = false;
+    const double margin = text.toDouble(&ok);
+    if (!ok || !(margin >= 0 && margin <= kLargestPaperMillimetres))
+        throw UsageError{u"--margin takes millimetres from 0 to %1, not \"%2\""_s.arg(kLargestPaperMillimetres, 0, 'f', 0).arg(text)};
+    return margin;
 }
 
 QString readTextFile(const QString& path)
@@ -145,6 +157,10 @@ QString pictureSuffixList()
 OutputKind pictureKindOf(const QString& path)
 {
     const OutputFormat* format = pictureFormatOfFile(path);
+    // A device or pipe such as /dev/stdout has no suffix to go by: the picture is a JPEG, the
+    // format of every result by default.
+    if (format == nullptr && isStreamTarget(path))
+        return OutputKind::Jpeg;
     if (format == nullptr)
         throw UsageError{u"the picture \"%1\" must end in %2"_s.arg(path, pictureSuffixList())};
     return format->kind;
@@ -251,7 +267,11 @@ void readArt(const QCommandLineParser& parser, ConverterOptions& options)
     if (parser.isSet(u"scale"_s))
         options.scale = wholeNumber(u"--scale"_s, parser.value(u"scale"_s), 1, kLargestScale);
     if (parser.isSet(u"page"_s))
-        options.paper = paperNamed(parser.value(u"page"_s));
+        options.paper.millimetres = sheetNamed(parser.value(u"page"_s));
+    if (parser.isSet(u"margin"_s))
+        options.paper.marginMillimetres = marginFrom(parser.value(u"margin"_s));
+    if (parser.isSet(u"dpi"_s))
+        options.dotsPerInch = wholeNumber(u"--dpi"_s, parser.value(u"dpi"_s), 1, kLargestDotsPerInch);
 }
 
 void readOutputs(const QCommandLineParser& parser, ConverterOptions& options)
@@ -263,7 +283,13 @@ void readOutputs(const QCommandLineParser& parser, ConverterOptions& options)
     for (const OutputFormat& format : outputFormats()) {
         if (format.option == "output"_L1 || !parser.isSet(QString(format.option)))
             continue;
-        options.files.insert(format.kind, format.takesFile ? parser.value(QString(format.option)) : u"-"_s);
+        const QString path = format.takesFile ? parser.value(QString(format.option)) : u"-"_s;
+        // --pdf art.png would write a PDF that every program takes for a picture.
+        const OutputFormat* named = path == u"-" ? nullptr : outputFormatOfFile(path);
+        if (named != nullptr && named->kind != format.kind)
+            throw UsageError{u"--%1 \"%2\": the name ends like a %3 file; give it the suffix .%4"_s.arg(
+                QString(format.option), path, QString(named->name), QString(format.name))};
+        options.files.insert(format.kind, path);
     }
     if (parser.isSet(u"output-dir"_s)) {
         options.outputDir = parser.value(u"output-dir"_s);
@@ -346,6 +372,14 @@ void checkOutputs(const QCommandLineParser& parser, ConverterOptions& options)
                          u"rows have no colour"_s};
     if (parser.isSet(u"page"_s) && !options.wants(OutputKind::Pdf))
         throw UsageError{u"--page is for the PDF: ask for it with --pdf (or --format pdf)"_s};
+    if (parser.isSet(u"margin"_s) && options.paper.isArtSized())
+        throw UsageError{u"--margin is for a PDF on paper: give the paper with --page"_s};
+    const QSizeF sheet = options.paper.millimetres;
+    if (2 * options.paper.marginMillimetres >= std::min(sheet.width(), sheet.height()) && !options.paper.isArtSized())
+        throw UsageError{u"--margin %1 leaves no room for the art on %2 x %3 mm paper"_s
+                             .arg(options.paper.marginMillimetres).arg(sheet.width()).arg(sheet.height())};
+    if (parser.isSet(u"dpi"_s) && !options.wants(OutputKind::Jpeg) && !options.wants(OutputKind::Png))
+        throw UsageError{u"--dpi is for the picture: ask for it with -o (or --format jpg or png)"_s};
     if (parser.isSet(u"scale"_s) && !options.wants(OutputKind::Jpeg) && !options.wants(OutputKind::Png)
         && !options.wants(OutputKind::Svg) && !options.wants(OutputKind::Pdf))
         throw UsageError{u"--scale changes the picture, the SVG and the PDF: ask for one of them"_s};

@@ -7,6 +7,7 @@
 #include "PhotoList.h"
 #include "DrawingModuleLoader.h"
 #include "Progress.h"
+#include "StandardInputPhoto.h"
 #include "WorkingMemory.h"
 
 #include <QCoreApplication>
@@ -163,7 +164,21 @@ int main(int argc, char** argv)
         break;
     }
     const quill::ConverterOptions& options = parsed.options;
-    const quill::PhotoList list = quill::collectPhotos(options.photos);
+    // "-" is the photo on standard input, copied once into a private file named after its format.
+    std::unique_ptr<quill::StandardInputPhoto> standardInput;
+    QStringList photoArguments = options.photos;
+    if (photoArguments.contains(QStringLiteral("-"))) {
+        try {
+            standardInput = std::make_unique<quill::StandardInputPhoto>(stdin);
+        } catch (const quill::Error& error) {
+            printError(error.message());
+            return kExitPhotoFailed;
+        }
+        for (QString& photo : photoArguments)
+            if (photo == u"-")
+                photo = standardInput->path();
+    }
+    const quill::PhotoList list = quill::collectPhotos(photoArguments);
     if (!list.error.isEmpty())
         return usageError(list.error);
     if (!options.isBatch() && !list.folders.isEmpty())

@@ -36,8 +36,9 @@ struct ConversionOptions {
     // --exact: decode photos in full and light the full picture, as the desktop program does,
     // instead of decoding a JPEG at a reduced scale.
     bool exact = false;
-    int scale = 1;            // --scale: pictures, SVG and the art-sized PDF page with cells this many times larger
-    Paper paper = Paper::Art; // --page: the PDF's page
+    int scale = 1;       // --scale: pictures, SVG and the art-sized PDF page with cells this many times larger
+    Paper paper;         // --page, --margin: the PDF's page
+    int dotsPerInch = 0; // --dpi: the density the JPEG and PNG files state; 0 leaves it as it is
     // Text model: --invert draws light characters on black, the ramp read the other way;
     // --colour draws each character in its pixel's colour (after the light).
     bool invert = false;

@@ -70,6 +70,8 @@ const OutputFormat* pictureFormatOfFile(const QString& path)
 const OutputFormat* outputFormatOfFile(const QString& path)
 {
     const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix.isEmpty())
+        return nullptr; // an empty suffix would match every output without an alias
     for (const OutputFormat& format : kOutputs)
         if (format.takesFile
             && (suffix == format.name || suffix == format.alias || listHolds(format.pictureSuffixes, suffix)))

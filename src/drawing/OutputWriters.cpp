@@ -1,6 +1,7 @@
 #include "OutputWriters.h"
 
 #include "ArtExport.h"
+#include "Error.h"
 #include "GridDrawing.h"
 #include "PdfExport.h"
 #include "PictureCodec.h"
@@ -8,7 +9,27 @@
 #include "SvgExport.h"
 #include "TextSampling.h"
 
+#include <QDateTime>
+#include <QTimeZone>
+
 namespace quill {
+namespace {
+
+// When the document says it was made: SOURCE_DATE_EPOCH when set, so that a build of documents can
+// be repeated byte for byte, else now.
+QDateTime creationTime()
+{
+    const QByteArray epoch = qgetenv("SOURCE_DATE_EPOCH");
+    if (epoch.isEmpty())
+        return QDateTime::currentDateTimeUtc();
+    bool valid = false;
+    const qint64 seconds = epoch.toLongLong(&valid);
+    if (!valid || seconds < 0)
+        throw Error(QStringLiteral("SOURCE_DATE_EPOCH is not a number of seconds: \"%1\".").arg(QString::fromLocal8Bit(epoch)));
+    return QDateTime::fromSecsSinceEpoch(seconds, QTimeZone::utc());
+}
+
+} // namespace
 
 OutputWriters::OutputWriters(const ArtGrid& grid, const QString& photoName, const ConversionOptions& options)
     : grid_(grid), photoName_(photoName), options_(options)
@@ -17,8 +38,10 @@ OutputWriters::OutputWriters(const ArtGrid& grid, const QString& photoName, cons
 
 const QImage& OutputWriters::picture()
 {
-    if (picture_.isNull())
+    if (picture_.isNull()) {
         picture_ = drawScaledGrid(grid_, options_.scale);
+        setDotsPerInch(picture_, options_.dotsPerInch);
+    }
     return picture_;
 }
 
@@ -28,13 +51,13 @@ QByteArray OutputWriters::write(OutputKind kind)
     case OutputKind::Jpeg:
         // At scale 1 a JPEG alone is drawn band by band into the encoder, with no full-size picture.
         if (!options_.wants(OutputKind::Png) && options_.scale == 1)
-            return drawGridAsJpeg(grid_);
+            return drawGridAsJpeg(grid_, options_.dotsPerInch);
         return encodeJpeg(picture());
     case OutputKind::Png: return encodePng(picture());
     case OutputKind::Text: return sampleTextRows(grid_.textRows(), options_.textAspect);
     case OutputKind::Html: return htmlPage(grid_, photoName_);
     case OutputKind::Svg: return svgDocument(grid_, photoName_, options_.scale);
-    case OutputKind::Pdf: return pdfDocument(grid_, photoName_, options_.paper, options_.scale);
+    case OutputKind::Pdf: return pdfDocument(grid_, photoName_, options_.paper, options_.scale, creationTime());
     case OutputKind::Ansi: return ansiText(grid_);
     }
     Q_UNREACHABLE();

@@ -42,6 +42,15 @@ int writeAll(int fd, const QByteArray& bytes)
     return 0;
 }
 
+// Writes all of `bytes` to `fd` and closes it; the error number of the first failure, or 0.
+int writeAllAndClose(int fd, const QByteArray& bytes)
+{
+    int error = writeAll(fd, bytes);
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    return error;
+}
+
 // Links the written file to `name`, which must not exist (EEXIST otherwise): the unnamed file
 // through its descriptor, or the named one; 0 or the error.
 int giveName(int fd, const QByteArray& temporary, const QByteArray& name)
@@ -50,6 +59,13 @@ int giveName(int fd, const QByteArray& temporary, const QByteArray& name)
         return ::link(temporary.constData(), name.constData()) == 0 ? 0 : errno;
     const QByteArray descriptor = "/proc/self/fd/" + QByteArray::number(fd);
     return ::linkat(AT_FDCWD, descriptor.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+}
+
+// A character device (a terminal, /dev/null) or a pipe. A block device is a disk: writing there
+// would overwrite what it holds.
+bool isStream(mode_t mode)
+{
+    return S_ISCHR(mode) || S_ISFIFO(mode);
 }
 
 } // namespace
@@ -86,6 +102,28 @@ void writeNewFile(const QString& path, const QByteArray& bytes)
     if (error == EEXIST)
         throw FileExistsError(path);
     if (error != 0)
+        throw cannotWriteFile(path, systemReason(error));
+}
+
+bool isStreamTarget(const QString& path)
+{
+    struct stat status {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 && isStream(status.st_mode);
+}
+
+void writeToStream(const QString& path, const QByteArray& bytes)
+{
+    // No O_CREAT and no O_TRUNC: opening changes nothing, and what was opened is checked before
+    // the first byte is written.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        throw errors::cannotCreateFile(path, systemReason(errno));
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !isStream(status.st_mode)) {
+        ::close(fd);
+        throw FileExistsError(path);
+    }
+    if (const int error = writeAllAndClose(fd, bytes); error != 0)
         throw cannotWriteFile(path, systemReason(error));
 }
 

@@ -19,6 +19,15 @@ public:
 // what was partly written and throws; no half file remains.
 void writeNewFile(const QString& path, const QByteArray& bytes);
 
+// True when `path` names an existing character device or pipe (symbolic links followed), such as
+// /dev/null, a terminal or /dev/stdout on a pipe: writing there streams into it and replaces no
+// file. A block device is no stream: it holds data.
+bool isStreamTarget(const QString& path);
+
+// Writes `bytes` into the existing character device or pipe `path`; nothing is created. Should it
+// have become a file or folder meanwhile, throws FileExistsError and touches nothing.
+void writeToStream(const QString& path, const QByteArray& bytes);
+
 // Replaces `path` as a whole (written beside it, then renamed over it): on failure the old
 // file stays as it was.
 void replaceFile(const QString& path, const QByteArray& bytes);

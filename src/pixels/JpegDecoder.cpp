@@ -5,10 +5,12 @@
 #include <QIODevice>
 
 #include "JpegErrors.h"
+#include "JpegSurvey.h"
 
 #include <algorithm>
 #include <memory>
 #include <new>
+#include <vector>
 
 #include <jerror.h>
 
@@ -39,15 +41,24 @@ bool isFatalWarning(int code)
 // suggests refusing more than 500.
 constexpr int kMostScans = 500;
 
-// Warnings have level -1; the rest are trace messages, of no interest.
-void judgeMessage(j_common_ptr info, int level)
-{
-    if (level < 0) {
-        ++info->err->num_warnings;
-        if (isFatalWarning(info->err->msg_code))
-            stopJpegWork(info);
-    }
-}
+// The work of decoding, in blocks the scans go over, may be this many passes over the picture's
+// blocks (libjpeg's standard progression takes 5 to 6, the most thorough encoders about 10),
+// plus a little for small pictures with many small scans. The rest of the work is the data's own.
+constexpr qint64 kMostPasses = 32;
+constexpr qint64 kFreeScanBlocks = qint64(1) << 16;
+
+// A picture decoded in full from one scan is filled as the data is read. Up to this size, or with
+// at least one byte of data for this many bytes of picture (a photo has one for every 8 to 20),
+// it is decoded at once; beyond, a fault in the data would show only after much of the picture
+// was filled.
+constexpr qint64 kTrustedPictureBytes = qint64(64) << 20;
+constexpr qint64 kMostPictureBytesPerDataByte = 32;
+
+// Bytes after a scan's data that its decode did not use. The decoder reads the entropy-coded
+// data to the scan's last block; when bytes are left over, the codes did not mean what their
+// writer meant (a damaged stretch read as other codes, which leaves tens to thousands of bytes),
+// or the writer padded the scan: with a byte or two, or with zeros. That much loads.
+constexpr qint64 kMostBytesLeftOver = 2;
 
 // Reads the file in blocks. At its end the source gives libjpeg an end-of-image marker, as
 // libjpeg's own sources do, but remembers it: whether the picture was complete is decided after.
@@ -93,10 +104,29 @@ void skipBytes(j_decompress_ptr info, long count)
 void endSource(j_decompress_ptr) {}
 
 // Called as libjpeg works through the file: notes which components the scans so far covered,
-// and stops a file with too many scans.
+// and stops a file with too many scans, or with more than the survey found.
 struct ScanWatch : jpeg_progress_mgr {
     unsigned componentsSeen = 0;
+    int mostScans = kMostScans;
+    qint64 mostBytesLeftOver = kMostBytesLeftOver;
+    bool pastHeader = false; // jpeg_read_header has returned: the scans' data is being read
 };
+
+// Warnings have level -1; the rest are trace messages, of no interest.
+void judgeMessage(j_common_ptr info, int level)
+{
+    if (level >= 0)
+        return;
+    ++info->err->num_warnings;
+    if (isFatalWarning(info->err->msg_code))
+        stopJpegWork(info);
+    // Bytes between the segments of the header are harmless (cameras leave some after their Exif
+    // block); after a scan's data they are data the decode did not take.
+    const auto* watch = static_cast<const ScanWatch*>(reinterpret_cast<j_decompress_ptr>(info)->progress);
+    if (info->err->msg_code == JWRN_EXTRANEOUS_DATA && watch != nullptr && watch->pastHeader
+        && info->err->msg_parm.i[0] > watch->mostBytesLeftOver)
+        stopJpegWork(info);
+}
 
 void noteScan(j_common_ptr common)
 {
@@ -106,7 +136,7 @@ void noteScan(j_common_ptr common)
         if (info->cur_comp_info[i] != nullptr && info->cur_comp_info[i]->component_index < 32)
             watch->componentsSeen |= 1u << info->cur_comp_info[i]->component_index;
     }
-    if (info->input_scan_number > kMostScans)
+    if (info->input_scan_number > watch->mostScans)
         stopJpegWork(common);
 }
 
@@ -130,9 +160,24 @@ struct Session {
 };
 
 // A Huffman-coded scan spends at least one bit on each 8 x 8 block of the picture. A file
-// holding fewer bytes than a quarter of that for the size its header claims cannot hold the
-// picture (arithmetic coding could in principle go below; no camera writes it).
+// holding fewer bytes of entropy-coded data than a quarter of that for the size its header claims
+// cannot hold the picture (arithmetic coding could in principle go below; no camera writes it).
+// Comments and other segments do not count: they cannot stand in for picture data.
 constexpr qint64 kMostPixelsPerByte = 64 * 8 * 4;
+
+// Whether the file's data can carry the picture its header claims, and the work of decoding it
+// stays within kMostPasses. Decided before libjpeg allocates anything for the picture: a
+// progressive file's coefficients (128 bytes a block) are held whole for the whole decode.
+bool dataCarriesClaim(const JpegSurvey& survey, QSize claimed)
+{
+    if (!survey.framed || survey.size != claimed || survey.scans < 1 || survey.scans > kMostScans)
+        return false;
+    if (qint64(claimed.width()) * claimed.height() / kMostPixelsPerByte > survey.entropyBytes)
+        return false;
+    if (survey.scanTooShort || survey.componentWithoutDc)
+        return false;
+    return survey.scanBlocks <= kMostPasses * survey.pictureBlocks + kFreeScanBlocks;
+}
 
 bool readHeader(Session& session, QIODevice& file, qint64 byteBudget)
 {
@@ -160,7 +205,10 @@ bool readHeader(Session& session, QIODevice& file, qint64 byteBudget)
     info.progress = &session.watch;
 
     jpeg_save_markers(&info, JPEG_APP0 + 1, 0xffff);
-    return jpeg_read_header(&info, TRUE) == JPEG_HEADER_OK;
+    if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK)
+        return false;
+    session.watch.pastHeader = true;
+    return true;
 }
 
 int scaledLength(int length, int numerator)
@@ -291,13 +339,17 @@ struct JpegReader::Session : quill::Session {};
 
 JpegReader::JpegReader(QIODevice& file, const LoadOptions& options) : session_(std::make_unique<Session>())
 {
+    const JpegSurvey survey = surveyJpeg(file);
     if (!readHeader(*session_, file, options.byteBudget))
         return;
     const jpeg_decompress_struct& info = session_->info;
     const int width = int(info.image_width);
     const int height = int(info.image_height);
-    if (width <= 0 || height <= 0 || qint64(width) * height / kMostPixelsPerByte > file.size())
+    if (width <= 0 || height <= 0 || !dataCarriesClaim(survey, QSize(width, height)))
         return;
+    session_->watch.mostScans = survey.scans;
+    session_->watch.mostBytesLeftOver = std::max(kMostBytesLeftOver, survey.mostPaddingBytes);
+    entropyBytes_ = survey.entropyBytes;
     const int scale = chooseScale(width, height, options);
     if (scale < 1 || !prepareOutput(*session_, scale))
         return;
@@ -308,19 +360,55 @@ JpegReader::JpegReader(QIODevice& file, const LoadOptions& options) : session_(s
 
 JpegReader::~JpegReader() = default;
 
+bool JpegReader::outgrowsItsData() const
+{
+    if (!isValid() || jpeg_has_multiple_scans(&session_->info)) // those are read whole before any row
+        return false;
+    const qint64 bytes = qint64(decodedSize_.width()) * decodedSize_.height() * 4;
+    return bytes > kTrustedPictureBytes && bytes / kMostPictureBytesPerDataByte > entropyBytes_;
+}
+
 bool JpegReader::decode(RowSink& sink)
 {
     return isValid() && decodeRows(*session_, sink);
 }
 
+namespace {
+
+// Decodes the whole file at the smallest DCT scale, keeping nothing: whether its data holds.
+bool dataHolds(QIODevice& file, const LoadOptions& options)
+{
+    LoadOptions smallest = options;
+    smallest.reduceForTarget = 1;
+    JpegReader reader(file, smallest);
+    struct Nowhere : RowSink {
+        size_t width;
+        std::vector<quint32> rows;
+        explicit Nowhere(int pixels) : width(size_t(pixels)), rows(width * kMostRowsAtOnce) {}
+        quint32* rowFor(int y) override { return rows.data() + size_t(y % kMostRowsAtOnce) * width; }
+        void rowDone(int) override {}
+    } sink(reader.decodedSize().width());
+    return reader.decode(sink) && file.seek(0);
+}
+
+} // namespace
+
 PixelImage decodeJpeg(QIODevice& file, const LoadOptions& options)
 {
-    JpegReader reader(file, options);
-    if (!reader.isValid())
+    auto reader = std::make_unique<JpegReader>(file, options);
+    if (!reader->isValid())
         return {};
+    if (reader->outgrowsItsData()) {
+        reader.reset();
+        if (!file.seek(0) || !dataHolds(file, options))
+            return {};
+        reader = std::make_unique<JpegReader>(file, options);
+        if (!reader->isValid())
+            return {};
+    }
     PixelImage picture;
     try {
-        picture = PixelImage(reader.decodedSize().width(), reader.decodedSize().height());
+        picture = PixelImage(reader->decodedSize().width(), reader->decodedSize().height());
     } catch (const std::bad_alloc&) {
         return {}; // within the budget, yet more than this machine has: the file fails to load
     }
@@ -330,9 +418,9 @@ PixelImage decodeJpeg(QIODevice& file, const LoadOptions& options)
         quint32* rowFor(int y) override { return picture.row(y); }
         void rowDone(int) override {}
     } sink(picture);
-    if (!reader.decode(sink))
+    if (!reader->decode(sink))
         return {};
-    return oriented(std::move(picture), reader.orientation());
+    return oriented(std::move(picture), reader->orientation());
 }
 
 QSize uprightJpegSize(QIODevice& file)

@@ -38,6 +38,11 @@ public:
     QSize decodedSize() const { return decodedSize_; } // as the rows come (not turned upright)
     int orientation() const { return orientation_; }   // the Exif orientation (0 without one)
 
+    // True when the rows come from one scan as it is read and the decoded picture is large, and
+    // far larger than the file's data: data cut short or damaged would fill much of the picture
+    // before the fault shows. decodeJpeg then reads the data through at the smallest scale first.
+    bool outgrowsItsData() const;
+
     // Decodes every row into `sink`, top to bottom; once. False when the data is damaged or ends
     // before the picture does (see decodeJpeg).
     bool decode(RowSink& sink);
@@ -48,6 +53,7 @@ private:
     QSize storedSize_;
     QSize decodedSize_;
     int orientation_ = 0;
+    qint64 entropyBytes_ = 0;
 };
 
 // Decodes a JPEG file with libjpeg into 32-bit premultiplied ARGB, upright (the Exif orientation

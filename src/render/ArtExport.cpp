@@ -1,5 +1,6 @@
 #include "ArtExport.h"
 
+#include "CellRuns.h"
 #include "Fonts.h"
 
 #include <QList>
@@ -34,22 +35,6 @@ bool isControl(uchar character)
 quint32 cellColour(const ArtGrid& grid, qsizetype i)
 {
     return shownColour(grid.colours[size_t(i)], grid.background());
-}
-
-// Calls run(first, end, colour) for each run of cells of one colour in the row.
-template <typename Run>
-void forEachRun(const ArtGrid& grid, int row, Run&& run)
-{
-    const qsizetype start = grid.index(row, 0);
-    const qsizetype end = start + grid.columns();
-    for (qsizetype first = start; first < end;) {
-        const quint32 colour = cellColour(grid, first);
-        qsizetype last = first + 1;
-        while (last < end && cellColour(grid, last) == colour)
-            ++last;
-        run(first, last, colour);
-        first = last;
-    }
 }
 
 } // namespace
@@ -97,6 +82,7 @@ QByteArray htmlPage(const ArtGrid& grid, const QString& title)
     // Monospace fonts advance 0.6 em: the letter spacing makes up the rest of the picture's cell.
     const double letterSpacing = grid.metrics.cellWidth - 0.6 * kDrawingPixelSize;
     const bool coloured = grid.model.colouredCells;
+    const auto shownColours = [&](qsizetype i) { return cellColour(grid, i); };
     QByteArray page;
     page.reserve(qsizetype(grid.rows()) * grid.columns() * (coloured ? 32 : 2) + 1024);
     page += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\"/>\n"
@@ -111,9 +97,9 @@ QByteArray htmlPage(const ArtGrid& grid, const QString& title)
     for (int row = 0; row < grid.rows(); ++row) {
         if (row > 0)
             page += '\n';
-        forEachRun(grid, row, [&](qsizetype first, qsizetype end, quint32 colour) {
+        forEachRun(grid, row, shownColours, [&](qsizetype first, qsizetype end) {
             if (coloured)
-                page += "<span style=\"color:" + cssColour(colour) + "\">";
+                page += "<span style=\"color:" + cssColour(cellColour(grid, first)) + "\">";
             for (qsizetype i = first; i < end; ++i)
                 page += htmlCharacter(grid.characters[i]);
             if (coloured)
@@ -127,12 +113,13 @@ QByteArray htmlPage(const ArtGrid& grid, const QString& title)
 QByteArray ansiText(const ArtGrid& grid)
 {
     const QByteArray background = sgrColour(48, grid.background());
+    const auto shownColours = [&](qsizetype i) { return cellColour(grid, i); };
     QByteArray text;
     text.reserve(qsizetype(grid.rows()) * grid.columns() * 22);
     for (int row = 0; row < grid.rows(); ++row) {
         text += background;
-        forEachRun(grid, row, [&](qsizetype first, qsizetype end, quint32 colour) {
-            text += sgrColour(38, colour);
+        forEachRun(grid, row, shownColours, [&](qsizetype first, qsizetype end) {
+            text += sgrColour(38, cellColour(grid, first));
             for (qsizetype i = first; i < end; ++i) {
                 const auto code = uchar(grid.characters[i]);
                 text += isControl(code) ? QByteArrayLiteral(" ") : QString(QChar(code)).toUtf8();

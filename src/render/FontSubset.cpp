@@ -2,9 +2,14 @@
 
 #include "Error.h"
 
-#include <QMap>
-#include <QSet>
-#include <QtEndian>
+#include <hb-ot.h>
+#include <hb-subset.h>
+#include <hb.h>
+#include <memory>
+
+// HarfBuzz's subsetter replaced one of our own that emptied unused glyphs in place. Measured on the
+// bundled Liberation Mono Bold (307,996 bytes) cut to 56 characters: ours 53,640 bytes in 0.13 ms,
+// HarfBuzz 14,124 bytes in 0.055 ms, and 6,024 bytes without the hinting instructions.
 
 namespace quill {
 namespace {
@@ -14,157 +19,72 @@ namespace {
     throw Error(QStringLiteral("The font to embed is not a TrueType font with outlines."));
 }
 
-quint32 read32(const QByteArray& data, qsizetype at)
-{
-    if (at < 0 || at + 4 > data.size())
-        notAFont();
-    return qFromBigEndian<quint32>(data.constData() + at);
-}
+template <typename T, void (*destroy)(T*)>
+struct Deleter {
+    void operator()(T* object) const { destroy(object); }
+};
+using Blob = std::unique_ptr<hb_blob_t, Deleter<hb_blob_t, hb_blob_destroy>>;
+using Face = std::unique_ptr<hb_face_t, Deleter<hb_face_t, hb_face_destroy>>;
+using Font = std::unique_ptr<hb_font_t, Deleter<hb_font_t, hb_font_destroy>>;
+using Input = std::unique_ptr<hb_subset_input_t, Deleter<hb_subset_input_t, hb_subset_input_destroy>>;
 
-quint16 read16(const QByteArray& data, qsizetype at)
+qint16 signed16(const char* data, unsigned at)
 {
-    if (at < 0 || at + 2 > data.size())
-        notAFont();
-    return qFromBigEndian<quint16>(data.constData() + at);
-}
-
-void put32(QByteArray& data, qsizetype at, quint32 value)
-{
-    qToBigEndian<quint32>(value, data.data() + at);
-}
-
-void append16(QByteArray& data, quint16 value)
-{
-    char bytes[2];
-    qToBigEndian<quint16>(value, bytes);
-    data.append(bytes, 2);
-}
-
-void append32(QByteArray& data, quint32 value)
-{
-    char bytes[4];
-    qToBigEndian<quint32>(value, bytes);
-    data.append(bytes, 4);
-}
-
-quint32 checksum(const QByteArray& table)
-{
-    QByteArray padded = table;
-    padded.append((4 - padded.size() % 4) % 4, '\0');
-    quint32 sum = 0;
-    for (qsizetype at = 0; at < padded.size(); at += 4)
-        sum += qFromBigEndian<quint32>(padded.constData() + at);
-    return sum;
-}
-
-// The glyphs a composite glyph is made of (none for a simple glyph).
-QList<quint32> components(const QByteArray& glyph)
-{
-    QList<quint32> parts;
-    if (glyph.size() < 10 || qint16(read16(glyph, 0)) >= 0)
-        return parts;
-    constexpr quint16 kWordArguments = 0x0001, kScale = 0x0008, kMore = 0x0020, kXYScale = 0x0040, kTwoByTwo = 0x0080;
-    qsizetype at = 10;
-    quint16 flags = 0;
-    do {
-        flags = read16(glyph, at);
-        parts.append(read16(glyph, at + 2));
-        at += 4 + ((flags & kWordArguments) ? 4 : 2);
-        if (flags & kScale)
-            at += 2;
-        else if (flags & kXYScale)
-            at += 4;
-        else if (flags & kTwoByTwo)
-            at += 8;
-    } while (flags & kMore);
-    return parts;
+    return qint16((uchar(data[at]) << 8) | uchar(data[at + 1]));
 }
 
 } // namespace
 
-QByteArray subsetTrueType(const QByteArray& font, const QList<quint32>& glyphs)
+FontSubset subsetFont(const QByteArray& font, const QString& characters)
 {
-    const quint16 tableCount = read16(font, 4);
-    QMap<QByteArray, QByteArray> tables;
-    for (int i = 0; i < tableCount; ++i) {
-        const qsizetype entry = 12 + 16 * i;
-        const quint32 offset = read32(font, entry + 8), length = read32(font, entry + 12);
-        if (qsizetype(offset) + length > font.size())
-            notAFont();
-        tables.insert(font.mid(entry, 4), font.mid(offset, length));
-    }
-    if (!tables.contains("glyf") || !tables.contains("loca") || !tables.contains("head") || !tables.contains("maxp"))
+    const Blob blob(hb_blob_create(font.constData(), unsigned(font.size()), HB_MEMORY_MODE_READONLY, nullptr, nullptr));
+    const Face face(hb_face_create(blob.get(), 0));
+    if (hb_face_get_glyph_count(face.get()) == 0)
         notAFont();
-    const QByteArray& glyf = tables["glyf"];
-    const QByteArray& loca = tables["loca"];
-    const bool longOffsets = read16(tables["head"], 50) != 0;
-    const int glyphCount = read16(tables["maxp"], 4);
-    const auto glyphData = [&](quint32 glyph) {
-        if (glyph >= quint32(glyphCount))
-            return QByteArray();
-        const quint32 from = longOffsets ? read32(loca, 4 * glyph) : 2u * read16(loca, 2 * glyph);
-        const quint32 to = longOffsets ? read32(loca, 4 * (glyph + 1)) : 2u * read16(loca, 2 * (glyph + 1));
-        if (to < from || qsizetype(to) > glyf.size())
-            notAFont();
-        return glyf.mid(from, to - from);
-    };
+    const Input input(hb_subset_input_create_or_fail());
+    if (!input)
+        throw std::bad_alloc();
+    hb_set_t* unicodes = hb_subset_input_unicode_set(input.get());
+    for (const char32_t character : characters.toUcs4())
+        hb_set_add(unicodes, character);
+    hb_subset_input_set_flags(input.get(), HB_SUBSET_FLAGS_NO_HINTING);
+    const Face cut(hb_subset_or_fail(face.get(), input.get()));
+    if (!cut)
+        notAFont();
 
-    QSet<quint32> kept{0};
-    QList<quint32> pending = glyphs;
-    while (!pending.isEmpty()) {
-        const quint32 glyph = pending.takeLast();
-        if (glyph >= quint32(glyphCount) || (kept.contains(glyph) && glyph != 0))
+    FontSubset subset;
+    const Blob bytes(hb_face_reference_blob(cut.get()));
+    unsigned length = 0;
+    const char* data = hb_blob_get_data(bytes.get(), &length);
+    subset.data = QByteArray(data, qsizetype(length));
+    subset.unitsPerEm = int(hb_face_get_upem(cut.get()));
+    char name[128] = {};
+    unsigned nameLength = sizeof name;
+    hb_ot_name_get_utf8(face.get(), HB_OT_NAME_ID_POSTSCRIPT_NAME, HB_LANGUAGE_INVALID, &nameLength, name);
+    subset.postScriptName = QByteArray(name);
+
+    const Font metrics(hb_font_create(cut.get())); // scale: font units
+    for (const char32_t character : characters.toUcs4()) {
+        hb_codepoint_t glyph = 0;
+        if (!hb_font_get_nominal_glyph(metrics.get(), character, &glyph))
             continue;
-        kept.insert(glyph);
-        for (const quint32 part : components(glyphData(glyph)))
-            if (!kept.contains(part))
-                pending.append(part);
+        subset.glyphs.insert(character, quint16(glyph));
     }
-
-    QByteArray newGlyf, newLoca;
-    for (int glyph = 0; glyph <= glyphCount; ++glyph) {
-        if (longOffsets)
-            append32(newLoca, quint32(newGlyf.size()));
-        else
-            append16(newLoca, quint16(newGlyf.size() / 2));
-        if (glyph < glyphCount && kept.contains(quint32(glyph))) {
-            newGlyf += glyphData(quint32(glyph));
-            newGlyf.append((4 - newGlyf.size() % 4) % 4, '\0');
-        }
-    }
-    if (!longOffsets && newGlyf.size() > 0x1FFFE)
+    hb_position_t position = 0;
+    hb_ot_metrics_get_position(metrics.get(), HB_OT_METRICS_TAG_HORIZONTAL_ASCENDER, &position);
+    subset.ascender = position;
+    hb_ot_metrics_get_position(metrics.get(), HB_OT_METRICS_TAG_HORIZONTAL_DESCENDER, &position);
+    subset.descender = position;
+    hb_ot_metrics_get_position(metrics.get(), HB_OT_METRICS_TAG_CAP_HEIGHT, &position);
+    subset.capHeight = position;
+    const Blob head(hb_face_reference_table(face.get(), HB_TAG('h', 'e', 'a', 'd')));
+    unsigned headLength = 0;
+    const char* headData = hb_blob_get_data(head.get(), &headLength);
+    if (headLength < 44)
         notAFont();
-    tables["glyf"] = newGlyf;
-    tables["loca"] = newLoca;
-    if (tables.contains("post") && tables["post"].size() >= 32) {
-        QByteArray post = tables["post"].left(32); // the header alone: version 3 has no glyph names
-        put32(post, 0, 0x00030000);
-        tables["post"] = post;
-    }
-    QByteArray& head = tables["head"];
-    put32(head, 8, 0); // checkSumAdjustment, set below
-
-    // The table directory, then the tables in it, each padded to four bytes.
-    QByteArray out = font.left(12);
-    qsizetype offset = 12 + 16 * tables.size();
-    QByteArray body;
-    for (auto it = tables.cbegin(); it != tables.cend(); ++it) {
-        out += it.key();
-        append32(out, checksum(it.value()));
-        append32(out, quint32(offset + body.size()));
-        append32(out, quint32(it.value().size()));
-        body += it.value();
-        body.append((4 - body.size() % 4) % 4, '\0');
-    }
-    out += body;
-    const qsizetype headAt = offset + [&] {
-        qsizetype at = 0;
-        for (auto it = tables.cbegin(); it != tables.cend() && it.key() != "head"; ++it)
-            at += (it.value().size() + 3) / 4 * 4;
-        return at;
-    }();
-    put32(out, headAt + 8, 0xB1B0AFBAu - checksum(out));
-    return out;
+    subset.boundingBox = QRect(QPoint(signed16(headData, 36), signed16(headData, 38)),
+                               QPoint(signed16(headData, 40), signed16(headData, 42)));
+    return subset;
 }
 
 } // namespace quill

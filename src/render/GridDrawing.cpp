@@ -71,7 +71,7 @@ QImage drawGrid(const ArtGrid& grid)
     return drawGrid(grid, logoOf(grid.model));
 }
 
-QByteArray drawGridAsJpeg(const ArtGrid& grid)
+QByteArray drawGridAsJpeg(const ArtGrid& grid, int dotsPerInch)
 {
     if (!grid.hasCells())
         throw errors::savingBitmapFailed();
@@ -90,6 +90,7 @@ QByteArray drawGridAsJpeg(const ArtGrid& grid)
         }
         return reinterpret_cast<const quint32*>(band.constScanLine(y - bandTop));
     };
+    setDotsPerInch(band, dotsPerInch);
     const QByteArray bytes = writeJpeg(JpegRows{size, band.dotsPerMeterX(), band.dotsPerMeterY(), row}, kJpegQuality);
     if (bytes.isEmpty())
         throw errors::savingBitmapFailed();

@@ -17,7 +17,8 @@ QImage drawGrid(const ArtGrid& grid);
 
 // drawGrid(grid)'s picture as a JPEG file's bytes (encodeJpeg's settings), drawn a band of rows
 // at a time straight into the encoder instead of into one full-size picture. Throws as drawGrid
-// does, and "Saving bitmap failed." when the encoder fails.
-QByteArray drawGridAsJpeg(const ArtGrid& grid);
+// does, and "Saving bitmap failed." when the encoder fails. A density above 0 (dots per inch)
+// replaces the picture's own in the file.
+QByteArray drawGridAsJpeg(const ArtGrid& grid, int dotsPerInch = 0);
 
 } // namespace quill

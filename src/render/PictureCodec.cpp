@@ -38,6 +38,15 @@ QByteArray encodePng(const QImage& picture)
     return encode(picture, "png", 80);
 }
 
+void setDotsPerInch(QImage& picture, int dotsPerInch)
+{
+    if (dotsPerInch <= 0)
+        return;
+    const int dotsPerMetre = qRound(dotsPerInch / 0.0254);
+    picture.setDotsPerMeterX(dotsPerMetre);
+    picture.setDotsPerMeterY(dotsPerMetre);
+}
+
 QImage pngRoundTrip(const QImage& art)
 {
     QByteArray bytes = encodePng(art);

@@ -12,6 +12,11 @@ inline constexpr int kJpegQuality = 95;
 QByteArray encodeJpeg(const QImage& picture);
 QByteArray encodePng(const QImage& picture);
 
+// Sets the density a PNG (pHYs) or JPEG (JFIF) file of `picture` states, for print programs to
+// size it by: `dotsPerInch` dots per inch, in the file's own unit (dots per metre for PNG, whole
+// dots per inch for JPEG). 0 leaves the picture's density as it is.
+void setDotsPerInch(QImage& picture, int dotsPerInch);
+
 // The picture a viewer gets: the PNG round trip of `art`, pixel for pixel the same.
 // Throws "Saving bitmap failed." or "Loading bitmap failed.".
 QImage pngRoundTrip(const QImage& art);

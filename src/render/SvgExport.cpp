@@ -2,13 +2,14 @@
 
 #include "ArtExport.h"
 #include "ArtLayers.h"
+#include "CellRuns.h"
 #include "Fonts.h"
 #include "FontSubset.h"
 #include "LogoStamp.h"
 #include "PictureCodec.h"
 
 #include <QColor>
-#include <QRawFont>
+#include <algorithm>
 #include <stdexcept>
 
 namespace quill {
@@ -41,35 +42,45 @@ QByteArray embeddedFont(const ArtGrid& grid)
     for (const char character : grid.characters)
         used[uchar(character)] = true;
     QString characters = QStringLiteral(" ");
-    for (int code = 0x20; code < 256; ++code)
+    for (int code = 0x21; code < 256; ++code)
         if (used[code] && code != 0x7F && (code < 0x80 || code >= 0xA0))
             characters += QChar(code);
-    const QList<quint32> glyphs = QRawFont::fromFont(drawingFont()).glyphIndexesForString(characters);
-    return subsetTrueType(drawingFontData(), glyphs);
+    return subsetFont(drawingFontData(), characters).data;
 }
 
+// Readers that take only the first of a span's x positions (librsvg) place the rest by the font's
+// advance and the letter spacing; when the viewer lacks the font, a span of this many cells drifts
+// by at most seven times the difference between the two fonts' advances.
+constexpr qsizetype kCellsPerSpan = 8;
+
+void writeSpan(QByteArray& svg, const ArtGrid& grid, qsizetype start, qsizetype first, qsizetype last)
+{
+    svg += "<tspan x=\"";
+    for (qsizetype i = first; i < last; ++i) {
+        if (i > first)
+            svg += ' ';
+        svg += QByteArray::number((i - start) * grid.metrics.cellWidth);
+    }
+    svg += '"';
+    if (grid.model.colouredCells)
+        svg += ' ' + fillAttributes(grid.colours[size_t(first)]);
+    svg += '>';
+    for (qsizetype i = first; i < last; ++i)
+        svg += htmlCharacter(grid.characters[i]);
+    svg += "</tspan>";
+}
+
+// One <text> per row, every character at its cell (a position each); whitespace kept on the
+// element itself, as browsers do not take it from the root.
 void writeRow(QByteArray& svg, const ArtGrid& grid, int row)
 {
-    svg += "<text y=\"" + QByteArray::number(row * grid.metrics.rowPitch) + "\">";
+    svg += "<text y=\"" + QByteArray::number(row * grid.metrics.rowPitch) + "\" xml:space=\"preserve\">";
     const qsizetype start = grid.index(row, 0);
-    const qsizetype end = start + grid.columns();
-    for (qsizetype first = start; first < end;) {
-        qsizetype last = first + 1;
-        if (grid.model.colouredCells) {
-            while (last < end && grid.colours[size_t(last)] == grid.colours[size_t(first)])
-                ++last;
-            // Readers keep letter-spacing only within a span: each run starts at its own cell.
-            svg += "<tspan x=\"" + QByteArray::number((first - start) * grid.metrics.cellWidth) + "\" "
-                   + fillAttributes(grid.colours[size_t(first)]) + '>';
-        } else {
-            last = end;
-        }
-        for (qsizetype i = first; i < last; ++i)
-            svg += htmlCharacter(grid.characters[i]);
-        if (grid.model.colouredCells)
-            svg += "</tspan>";
-        first = last;
-    }
+    const auto runKey = [&](qsizetype i) { return grid.model.colouredCells ? grid.colours[size_t(i)] : 0u; };
+    forEachRun(grid, row, runKey, [&](qsizetype first, qsizetype last) {
+        for (qsizetype from = first; from < last; from += kCellsPerSpan)
+            writeSpan(svg, grid, start, from, std::min(last, from + kCellsPerSpan));
+    });
     svg += "</text>\n";
 }
 
@@ -89,14 +100,15 @@ QByteArray svgDocument(const ArtGrid& grid, const QString& title, int scale, con
     const QImage stamped = logoLayer(grid, logo);
 
     QByteArray svg;
-    svg.reserve(qsizetype(grid.rows()) * grid.columns() * (grid.model.colouredCells ? 30 : 1) + 600 * 1024);
+    svg.reserve(qsizetype(grid.rows()) * grid.columns() * (grid.model.colouredCells ? 36 : 7) + 64 * 1024);
     svg += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
            "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" version=\"1.1\" "
            "width=\"" + QByteArray::number(size.width() * scale) + "\" height=\"" + QByteArray::number(size.height() * scale)
            + "\" viewBox=\"0 0 " + QByteArray::number(size.width()) + ' ' + QByteArray::number(size.height())
            + "\" xml:space=\"preserve\">\n<title>" + htmlText(title) + "</title>\n"
            "<defs><style>@font-face{font-family:\"Liberation Mono\";font-weight:bold;"
-           "src:url(data:font/ttf;base64," + embeddedFont(grid).toBase64() + ") format(\"truetype\")}</style></defs>\n"
+           "src:url(data:font/ttf;base64," + embeddedFont(grid).toBase64() + ") format(\"truetype\")}"
+           "text{white-space:pre}</style></defs>\n"
            "<rect width=\"" + QByteArray::number(size.width()) + "\" height=\"" + QByteArray::number(size.height())
            + "\" fill=\"" + hexColour(QColor::fromRgba(grid.background())) + "\"/>\n";
     if (!stamped.isNull())
