@@ -171,6 +171,10 @@ private slots:
         COMPARE_EXIT(run, 0);
         QCOMPARE(run.err, QByteArray());
         QCOMPARE(readAll(path("out/x.txt")), QByteArray("there"));
+        // A pipe is no file to keep: it is written to.
+        const Run piped = convert(dir_.path(), {"--skip-existing", "--txt", "/dev/stdout", "small/c.png"});
+        COMPARE_EXIT(piped, 0);
+        QCOMPARE(piped.out.count("\r\n"), 16);
         const Run both = convert(dir_.path(), {"--skip-existing", "--overwrite", "--txt", "out/x.txt", "small/c.png"});
         COMPARE_EXIT(both, 2);
         QVERIFY2(both.err.contains("--skip-existing keeps the outputs that exist and --overwrite replaces them"),

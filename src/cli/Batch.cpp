@@ -65,7 +65,8 @@ Job missingOutputs(const Job& job, JobResult& result)
 {
     Job missing{job.photo, {}};
     for (const auto& output : job.outputs) {
-        if (output.second != u"-" && nameExists(output.second))
+        // A device or pipe is written to, never kept.
+        if (output.second != u"-" && !isStreamTarget(output.second) && nameExists(output.second))
             result.kept += output.second;
         else
             missing.outputs.append(output);
