@@ -318,6 +318,9 @@ private slots:
                                    "--html", "--ansi", "--output-dir", "--format", "--jobs", "--ramp", "--text-aspect",
                                    "--width", "--exact", "--svg", "--pdf", "--scale", "--page", "--overwrite", "--help", "--version"})
             QVERIFY2(usage.contains(QString::fromLatin1(option)), option);
+        // Resuming, accounting, and the text model's ink.
+        for (const char* option : {"--skip-existing", "--report", "--invert", "--colour", "--color"})
+            QVERIFY2(usage.contains(QString::fromLatin1(option)), option);
     }
 };
 

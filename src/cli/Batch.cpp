@@ -5,6 +5,7 @@
 #include "Error.h"
 #include "NewFile.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QThreadPool>
 #include <algorithm>
@@ -51,9 +52,41 @@ QSet<QString> photoFiles(const QStringList& photos)
     return files;
 }
 
-JobResult runJob(const Job& job, const ConverterOptions& options, const QSet<QString>& photos)
+namespace {
+
+bool nameExists(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+// With --skip-existing, the outputs still to make; the others go to result.kept.
+Job missingOutputs(const Job& job, JobResult& result)
+{
+    Job missing{job.photo, {}};
+    for (const auto& output : job.outputs) {
+        // A device or pipe is written to, never kept.
+        if (output.second != u"-" && !isStreamTarget(output.second) && nameExists(output.second))
+            result.kept += output.second;
+        else
+            missing.outputs.append(output);
+    }
+    return missing;
+}
+
+JobResult runJobOf(const Job& asked, const ConverterOptions& options, const QSet<QString>& photos)
 {
     JobResult result;
+    const Job job = options.skipExisting ? missingOutputs(asked, result) : asked;
+    if (job.outputs.isEmpty()) {
+        result.skipped = true;
+        return result;
+    }
+    // Only the missing outputs are made.
+    ConverterOptions jobOptions = options;
+    jobOptions.outputs.clear();
+    for (const auto& output : job.outputs)
+        jobOptions.outputs.append(output.first);
     for (const auto& [kind, path] : job.outputs) {
         if (path == u"-")
             continue;
@@ -62,7 +95,8 @@ JobResult runJob(const Job& job, const ConverterOptions& options, const QSet<QSt
             return result;
     }
     try {
-        const ConvertedPhoto converted = convertPhoto(job.photo, options);
+        const ConvertedPhoto converted = convertPhoto(job.photo, jobOptions);
+        result.photoSize = converted.photoSize();
         for (const auto& [kind, path] : job.outputs) {
             const QByteArray& bytes = converted.output(kind);
             if (path == u"-")
@@ -86,8 +120,19 @@ JobResult runJob(const Job& job, const ConverterOptions& options, const QSet<QSt
     return result;
 }
 
+} // namespace
+
+JobResult runJob(const Job& job, const ConverterOptions& options, const QSet<QString>& photos)
+{
+    QElapsedTimer timer;
+    timer.start();
+    JobResult result = runJobOf(job, options, photos);
+    result.milliseconds = timer.elapsed();
+    return result;
+}
+
 void runJobs(const std::vector<Job>& jobs, const ConverterOptions& options, const QSet<QString>& photos,
-             int workers, Progress& progress)
+             int workers, Progress& progress, Report* report)
 {
     // Largest photos first, so that no worker is left with a big one while the others idle.
     std::vector<size_t> order(jobs.size());
@@ -113,8 +158,12 @@ void runJobs(const std::vector<Job>& jobs, const ConverterOptions& options, cons
             const JobResult result = runJob(job, options, photos);
             if (result.converted)
                 progress.converted(job.photo, result.written);
+            else if (result.skipped)
+                progress.skipped(job.photo, result.kept);
             else
                 progress.failed(result.error);
+            if (report != nullptr)
+                report->add(job.photo, result);
         }
         finished.count_down();
     };

@@ -2,9 +2,11 @@
 
 #include "ConverterOptions.h"
 #include "Progress.h"
+#include "Report.h"
 
 #include <QList>
 #include <QSet>
+#include <QSize>
 #include <QString>
 #include <utility>
 #include <vector>
@@ -19,21 +21,27 @@ struct Job {
 
 struct JobResult {
     bool converted = false;
+    bool skipped = false; // --skip-existing: every output's file was there; nothing was done
     QString error;       // why not, naming the file
     QStringList written; // the files written, in the order of the outputs
+    QStringList kept;    // --skip-existing: the outputs' files that were there and were left alone
+    QSize photoSize;     // the photo's own size, when it was read
+    qint64 milliseconds = 0; // from the job's start to its last file written
 };
 
 // The canonical paths of the photos: files that no output may ever replace.
 QSet<QString> photoFiles(const QStringList& photos);
 
 // Converts one photo and writes its outputs. Refuses before any work an output that exists
-// (unless options.overwrite) or that is one of the photos (always). Never throws.
+// (unless options.overwrite) or that is one of the photos (always). With options.skipExisting an
+// output whose file exists is left alone, and a photo whose outputs all exist is not read at all.
+// Never throws.
 JobResult runJob(const Job& job, const ConverterOptions& options, const QSet<QString>& photos);
 
 // Runs the jobs on `workers` threads at once, the largest photo files first, each photo reported
-// to `progress` as it ends.
+// to `progress` and to `report` (when given) as it ends.
 // The bundled fonts must be registered before, on the calling thread.
 void runJobs(const std::vector<Job>& jobs, const ConverterOptions& options, const QSet<QString>& photos,
-             int workers, Progress& progress);
+             int workers, Progress& progress, Report* report = nullptr);
 
 } // namespace quill

@@ -17,6 +17,7 @@ ConvertedPhoto convertPhoto(const QString& photo, const ConversionOptions& optio
 
     const ArtGrid grid = gridForOptions(photo, workPictureOfJpeg(photo, options), options);
     ConvertedPhoto converted;
+    converted.setPhotoSize(grid.photoSize);
     converted.setOutput(OutputKind::Text, sampleTextRows(grid.textRows(), options.textAspect));
     return converted;
 }

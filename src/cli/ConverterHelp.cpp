@@ -77,6 +77,10 @@ QString converterUsage()
     usage += optionLines(u"--format LIST"_s, u"what to write, comma-separated: %1 (%2)"_s.arg(
                                                  batchFormatNames(), QString(outputFormat(OutputKind::Jpeg).name)));
     usage += optionLines(u"-j, --jobs N"_s, u"photos converted at once, 1..%1 (one per core)"_s.arg(kMostJobs));
+    usage += optionLines(u"--skip-existing"_s, u"leave outputs whose files exist alone: a photo with all of them "
+                                                u"is skipped, one with some writes the others; resumes a killed run"_s);
+    usage += optionLines(u"--report FILE"_s, u"append a JSON line per photo as it ends (photo, status, outputs, kept, "
+                                              u"message, width, height, milliseconds); - is stdout"_s);
     usage += u"\nChanging the art (each off by default):\n"_s;
     usage += optionLines(u"--ramp CHARS"_s, u"text model: your own ramp, darkest first, spread evenly over the values "
                                              u"0..255 (2 to 256 printable ASCII characters)"_s);
@@ -85,6 +89,11 @@ QString converterUsage()
                                                 u"and the web page are not changed"_s);
     usage += optionLines(u"--width N"_s, u"reduce photos to fit N x N instead of %1 x %1 (1..%2); smaller photos "
                                           u"are not enlarged"_s.arg(kSizeLimit).arg(kLargestWidth));
+    usage += optionLines(u"--invert"_s, u"text model: light on dark, the ramp read the other way (a white photo "
+                                         u"gives \"@\"), every output drawn white on black"_s);
+    usage += optionLines(u"--colour, --color"_s, u"text model: each character in its pixel's colour (after --light) "
+                                                  u"in the picture, web page, ANSI, SVG and PDF; with --invert on "
+                                                  u"black. With either, --ansi takes the text model too"_s);
     usage += u"\nFidelity:\n"_s;
     usage += optionLines(u"--exact"_s, u"decode each photo in full and light it whole, as the desktop program does: "
                                         u"its pictures and text byte for byte (slower on large JPEGs; by default a "

@@ -46,9 +46,37 @@ const QList<QCommandLineOption>& artAndRunOptions()
     return options;
 }
 
+// The text model's light-on-dark and coloured drawing.
+const QList<QCommandLineOption>& inkOptions()
+{
+    static const QList<QCommandLineOption> options{
+        {u"invert"_s, {}},
+        {{u"colour"_s, u"color"_s}, {}},
+    };
+    return options;
+}
+
+void readInk(const QCommandLineParser& parser, ConverterOptions& options)
+{
+    options.invert = parser.isSet(u"invert"_s);
+    options.colourCells = parser.isSet(u"colour"_s);
+}
+
+// Resuming a batch and accounting for it.
+const QList<QCommandLineOption>& resumeAndReportOptions()
+{
+    static const QList<QCommandLineOption> options{
+        {u"skip-existing"_s, {}},
+        {u"report"_s, {}, u"FILE"_s},
+    };
+    return options;
+}
+
 void addOptions(QCommandLineParser& parser)
 {
     parser.addOptions(artAndRunOptions());
+    parser.addOptions(resumeAndReportOptions());
+    parser.addOptions(inkOptions());
     for (const OutputFormat& format : outputFormats()) {
         if (format.option == "output"_L1)
             continue; // -o, above: the picture's format comes from the file's name
@@ -275,6 +303,20 @@ void readOutputs(const QCommandLineParser& parser, ConverterOptions& options)
     options.overwrite = parser.isSet(u"overwrite"_s);
 }
 
+void readResumeAndReport(const QCommandLineParser& parser, ConverterOptions& options)
+{
+    options.skipExisting = parser.isSet(u"skip-existing"_s);
+    if (options.skipExisting && options.overwrite)
+        throw UsageError{u"--skip-existing keeps the outputs that exist and --overwrite replaces them: give one"_s};
+    if (parser.isSet(u"report"_s)) {
+        options.report = parser.value(u"report"_s);
+        if (options.report.isEmpty())
+            throw UsageError{u"--report needs a file (- is standard output)"_s};
+        if (options.report == u"-" && options.files.values().contains(u"-"_s))
+            throw UsageError{u"only one output can go to standard output"_s};
+    }
+}
+
 void checkModel(const QCommandLineParser& parser, const ConverterOptions& options)
 {
     if (options.model == Model::Colour) {
@@ -287,10 +329,14 @@ void checkModel(const QCommandLineParser& parser, const ConverterOptions& option
             throw UsageError{u"--ramp is for the text model; the colour model writes your text"_s};
         if (parser.isSet(u"text-aspect"_s))
             throw UsageError{u"--text-aspect is for the text model's rows (--txt)"_s};
+        if (options.invert || options.colourCells)
+            throw UsageError{u"--invert and --colour are for the text model; the colour model draws your text in "
+                             u"the photo's colours on dark slate grey"_s};
     } else {
         if (options.text)
             throw UsageError{u"--text and --text-file are for the colour model"_s};
-        if (options.wants(OutputKind::Ansi))
+        // With --colour or --invert the text model has colours of its own for the terminal.
+        if (options.wants(OutputKind::Ansi) && !options.colourCells && !options.invert)
             throw UsageError{u"--ansi is for the colour model; the text model's rows go to standard output with "
                              u"--txt -"_s};
     }
@@ -321,6 +367,9 @@ void checkOutputs(const QCommandLineParser& parser, ConverterOptions& options)
     checkModel(parser, options);
     if (parser.isSet(u"text-aspect"_s) && !options.wants(OutputKind::Text))
         throw UsageError{u"--text-aspect changes only the text rows: ask for them with --txt (or --format txt)"_s};
+    if (options.colourCells && options.outputs == QList<OutputKind>{OutputKind::Text})
+        throw UsageError{u"--colour colours the picture, the web page, the ANSI text, the SVG and the PDF; the text "
+                         u"rows have no colour"_s};
     if (parser.isSet(u"page"_s) && !options.wants(OutputKind::Pdf))
         throw UsageError{u"--page is for the PDF: ask for it with --pdf (or --format pdf)"_s};
     if (parser.isSet(u"margin"_s) && options.paper.isArtSized())
@@ -357,6 +406,8 @@ ParsedArguments parseConverterArguments(const QStringList& arguments)
         ConverterOptions& options = parsed.options;
         readArt(parser, options);
         readOutputs(parser, options);
+        readResumeAndReport(parser, options);
+        readInk(parser, options);
         options.photos = parser.positionalArguments();
         if (options.photos.isEmpty())
             throw UsageError{u"no photo given"_s};

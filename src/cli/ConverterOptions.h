@@ -20,6 +20,10 @@ struct ConverterOptions : ConversionOptions {
     int jobs = 0;      // --jobs; 0: one per core
 
     bool overwrite = false;
+    // --skip-existing: an output whose file exists is not made again; a photo with all of them is
+    // skipped.
+    bool skipExisting = false;
+    QString report; // --report: a JSON line per photo appended to this file ("-": standard output)
     QStringList photos; // photos and folders as given
 
     bool isBatch() const { return !outputDir.isEmpty(); }

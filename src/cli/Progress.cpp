@@ -72,6 +72,19 @@ void Progress::failed(const QString& message)
     drawBar();
 }
 
+void Progress::skipped(const QString& photo, const QStringList& kept)
+{
+    const QMutexLocker lock(&mutex_);
+    ++done_;
+    ++skipped_;
+    last_ = photo;
+    if (terminal_)
+        drawBar();
+    else
+        print(QStringLiteral("[%1/%2] %3: skipped, %4 %5").arg(done_).arg(total_)
+                  .arg(photo, kept.join(QStringLiteral(", ")), kept.size() == 1 ? QStringLiteral("exists") : QStringLiteral("exist")));
+}
+
 void Progress::line(const QString& text)
 {
     const QMutexLocker lock(&mutex_);
@@ -84,11 +97,13 @@ void Progress::finish()
 {
     const QMutexLocker lock(&mutex_);
     clearBar();
+    // Skipped photos are counted only when there are some, so that a run without them reads as ever.
+    const QString skipped = skipped_ == 0 ? QString() : QStringLiteral(", %1 skipped").arg(skipped_);
     if (failed_ == 0)
-        print(QStringLiteral("quillmark-convert: %1 of %2 photos converted.").arg(done_).arg(total_));
+        print(QStringLiteral("quillmark-convert: %1 of %2 photos converted%3.").arg(done_ - skipped_).arg(total_).arg(skipped));
     else
-        print(QStringLiteral("quillmark-convert: %1 of %2 photos converted; %3 failed.")
-                  .arg(done_ - failed_).arg(total_).arg(failed_));
+        print(QStringLiteral("quillmark-convert: %1 of %2 photos converted%3; %4 failed.")
+                  .arg(done_ - failed_ - skipped_).arg(total_).arg(skipped).arg(failed_));
     total_ = 0; // no bar after the summary
 }
 
@@ -114,6 +129,8 @@ void Progress::drawBar()
                       .arg(done_).arg(total_);
     if (failed_ > 0)
         bar += QStringLiteral(" (%1 failed)").arg(failed_);
+    if (skipped_ > 0)
+        bar += QStringLiteral(" (%1 skipped)").arg(skipped_);
     if (!last_.isEmpty())
         bar += u' ' + last_;
     const int columns = terminalColumns(stream_) - 1; // never wrap: \r must return to this line

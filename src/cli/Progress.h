@@ -17,6 +17,8 @@ public:
 
     void converted(const QString& photo, const QStringList& written);
     void failed(const QString& message);
+    // --skip-existing: every output of the photo was there.
+    void skipped(const QString& photo, const QStringList& kept);
     // A line of its own that leaves the bar intact (notes, Qt's warnings).
     void line(const QString& text);
     // The closing summary.
@@ -37,6 +39,7 @@ private:
     int total_;
     int done_ = 0;
     int failed_ = 0;
+    int skipped_ = 0;
     QString last_; // the photo converted last, shown beside the bar
     mutable QMutex mutex_;
     bool capturing_ = false;

@@ -74,14 +74,38 @@ quill::Job singleJob(const QString& photo, const quill::ConverterOptions& option
     return job;
 }
 
-int convertOne(const QString& photo, const quill::ConverterOptions& options)
+// --report's account, when asked for.
+std::unique_ptr<quill::Report> openReport(const quill::ConverterOptions& options)
 {
-    const quill::JobResult result = quill::runJob(singleJob(photo, options), options, quill::photoFiles({photo}));
-    if (!result.converted) {
-        printError(result.error);
+    return options.report.isEmpty() ? nullptr : std::make_unique<quill::Report>(options.report);
+}
+
+// Ends the report; a report that could not be written fails the run.
+int finishReport(quill::Report* report, int status)
+{
+    if (report == nullptr)
+        return status;
+    try {
+        report->finish();
+    } catch (const quill::Error& error) {
+        printError(error.message());
         return kExitPhotoFailed;
     }
-    return kExitWritten;
+    return status;
+}
+
+int convertOne(const QString& photo, const quill::ConverterOptions& options)
+{
+    const auto report = openReport(options);
+    const quill::JobResult result = quill::runJob(singleJob(photo, options), options, quill::photoFiles({photo}));
+    if (report)
+        report->add(photo, result);
+    int status = kExitWritten;
+    if (!result.converted && !result.skipped) {
+        printError(result.error);
+        status = kExitPhotoFailed;
+    }
+    return finishReport(report.get(), status);
 }
 
 int convertBatch(const QStringList& photos, const quill::ConverterOptions& options)
@@ -99,14 +123,15 @@ int convertBatch(const QStringList& photos, const quill::ConverterOptions& optio
         jobs.push_back(job);
     }
 
+    const auto report = openReport(options);
     quill::Progress progress(stderr, isatty(fileno(stderr)) == 1, int(jobs.size()));
     progress.captureQtMessages();
     for (const QString& note : naming.notes)
         progress.line(QStringLiteral("quillmark-convert: ") + note);
     const int workers = options.jobs > 0 ? options.jobs : QThread::idealThreadCount();
-    quill::runJobs(jobs, options, quill::photoFiles(photos), workers, progress);
+    quill::runJobs(jobs, options, quill::photoFiles(photos), workers, progress, report.get());
     progress.finish();
-    return progress.failures() == 0 ? kExitWritten : kExitPhotoFailed;
+    return finishReport(report.get(), progress.failures() == 0 ? kExitWritten : kExitPhotoFailed);
 }
 
 } // namespace

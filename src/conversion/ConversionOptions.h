@@ -39,6 +39,10 @@ struct ConversionOptions {
     int scale = 1;       // --scale: pictures, SVG and the art-sized PDF page with cells this many times larger
     Paper paper;         // --page, --margin: the PDF's page
     int dotsPerInch = 0; // --dpi: the density the JPEG and PNG files state; 0 leaves it as it is
+    // Text model: --invert draws light characters on black, the ramp read the other way;
+    // --colour draws each character in its pixel's colour (after the light).
+    bool invert = false;
+    bool colourCells = false;
 
     QList<OutputKind> outputs; // what each photo is turned into, in the table's order
 

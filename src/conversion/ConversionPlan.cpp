@@ -4,6 +4,8 @@
 #include "JpegFile.h"
 #include "TextPreparation.h"
 
+#include <algorithm>
+
 namespace quill {
 namespace {
 
@@ -17,6 +19,12 @@ TextOnlyOptions textOptionsFor(const ConversionOptions& options)
     textOptions.channel = options.channel;
     if (!options.ramp.isEmpty())
         textOptions.ramp = evenRamp(options.ramp);
+    if (options.invert) {
+        // The darkest character for the lightest value: light ink on black.
+        std::reverse(textOptions.ramp.begin(), textOptions.ramp.end());
+        textOptions.lightOnDark = true;
+    }
+    textOptions.colouredCells = options.colourCells;
     return textOptions;
 }
 

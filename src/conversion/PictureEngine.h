@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QSize>
 #include <QString>
 
 #include <array>
@@ -16,8 +17,12 @@ class ConvertedPhoto {
 public:
     const QByteArray& output(OutputKind kind) const { return outputs_[std::size_t(kind)]; }
     void setOutput(OutputKind kind, QByteArray bytes) { outputs_[std::size_t(kind)] = std::move(bytes); }
+    // The photo's own size, upright, before reduction.
+    QSize photoSize() const { return photoSize_; }
+    void setPhotoSize(QSize size) { photoSize_ = size; }
 
 private:
+    QSize photoSize_;
     std::array<QByteArray, std::size_t(OutputKind::Ansi) + 1> outputs_;
 };
 

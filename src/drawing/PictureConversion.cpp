@@ -29,6 +29,7 @@ public:
         const ArtGrid grid = convertToGrid(photo, options);
         OutputWriters writers(grid, QFileInfo(photo).fileName(), options);
         ConvertedPhoto converted;
+        converted.setPhotoSize(grid.photoSize);
         for (const OutputKind kind : options.outputs)
             converted.setOutput(kind, writers.write(kind));
         return converted;
@@ -39,7 +40,7 @@ public:
 
 ArtGrid convertToGrid(const QString& photo, const ConversionOptions& options)
 {
-    const ArtModel& model = options.model == Model::Text ? kTextOnlyModel : kColourTextModel;
+    const ArtModel& model = options.model == Model::Text ? kTextOnlyModel : kColourTextModel; // for its cell size
     const CellMetrics metrics = options.needsFonts() ? measuredCells(model) : CellMetrics{};
     if (hasJpegExtension(photo))
         return gridForOptions(photo, workPictureOfJpeg(photo, options), options, metrics);

@@ -1,11 +1,13 @@
 #include "NewFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,26 +24,41 @@ Error cannotWriteFile(const QString& path, const QString& reason)
     return Error(QStringLiteral("Cannot write file \"%1\". %2").arg(path, reason));
 }
 
-// Writes all of `bytes` to `fd` and closes it; the error number of the first failure, or 0.
-int writeAllAndClose(int fd, const QByteArray& bytes)
+// Writes every byte; 0 or the error.
+int writeAll(int fd, const QByteArray& bytes)
 {
     const char* data = bytes.constData();
     qsizetype left = bytes.size();
-    int error = 0;
     while (left > 0) {
         const ssize_t written = ::write(fd, data, size_t(left));
         if (written < 0) {
             if (errno == EINTR)
                 continue;
-            error = errno;
-            break;
+            return errno;
         }
         data += written;
         left -= written;
     }
+    return 0;
+}
+
+// Writes all of `bytes` to `fd` and closes it; the error number of the first failure, or 0.
+int writeAllAndClose(int fd, const QByteArray& bytes)
+{
+    int error = writeAll(fd, bytes);
     if (::close(fd) != 0 && error == 0)
         error = errno;
     return error;
+}
+
+// Links the written file to `name`, which must not exist (EEXIST otherwise): the unnamed file
+// through its descriptor, or the named one; 0 or the error.
+int giveName(int fd, const QByteArray& temporary, const QByteArray& name)
+{
+    if (!temporary.isEmpty())
+        return ::link(temporary.constData(), name.constData()) == 0 ? 0 : errno;
+    const QByteArray descriptor = "/proc/self/fd/" + QByteArray::number(fd);
+    return ::linkat(AT_FDCWD, descriptor.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
 }
 
 // A character device (a terminal, /dev/null) or a pipe. A block device is a disk: writing there
@@ -61,19 +78,31 @@ FileExistsError::FileExistsError(const QString& path)
 void writeNewFile(const QString& path, const QByteArray& bytes)
 {
     const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        const int error = errno;
-        if (error == EEXIST)
-            throw FileExistsError(path);
-        throw errors::cannotCreateFile(path, systemReason(error));
+    // The bytes go into a file without a name in the target's folder, which is given its name only
+    // once it is whole: a process killed part-way leaves no file or the whole one, nothing else.
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).path());
+    int fd = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    QByteArray temporary; // a file system without unnamed files: a named one beside the target
+    if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+        temporary = folder + "/.quillmark-XXXXXX";
+        fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+        if (fd >= 0)
+            ::fchmod(fd, 0644); // mkostemp's 0600 would hide the file from its reader
     }
+    if (fd < 0)
+        throw errors::cannotCreateFile(path, systemReason(errno));
 
-    const int error = writeAllAndClose(fd, bytes);
-    if (error != 0) {
-        ::unlink(name.constData());
+    int error = writeAll(fd, bytes);
+    if (error == 0)
+        error = giveName(fd, temporary, name);
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    if (!temporary.isEmpty())
+        ::unlink(temporary.constData());
+    if (error == EEXIST)
+        throw FileExistsError(path);
+    if (error != 0)
         throw cannotWriteFile(path, systemReason(error));
-    }
 }
 
 bool isStreamTarget(const QString& path)

@@ -13,7 +13,8 @@ public:
     explicit FileExistsError(const QString& path);
 };
 
-// Creates `path` exclusively and writes `bytes` into it. Never overwrites: an existing name,
+// Writes `bytes` into a new file `path`, which gets its name only once whole (a process killed
+// part-way leaves no file or the whole one). Never overwrites: an existing name,
 // also one that appears at the last moment, throws FileExistsError. A failed write removes
 // what was partly written and throws; no half file remains.
 void writeNewFile(const QString& path, const QByteArray& bytes);

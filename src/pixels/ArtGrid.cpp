@@ -14,6 +14,7 @@ ArtGrid composeGrid(const WorkPicture& work, const ArtModel& model, CellMetrics 
 {
     ArtGrid grid;
     grid.model = model;
+    grid.photoSize = work.photoSize;
     if (work.picture.isEmpty())
         return grid; // NoContent
     grid.metrics = metrics;
@@ -78,10 +79,27 @@ ArtGrid composeTextOnlyGrid(PixelView litPhoto, const TextOnlyOptions& options, 
     return composeTextOnlyGrid(reducedFor(litPhoto, request), options, request.metrics);
 }
 
+ArtModel textOnlyModelFor(const TextOnlyOptions& options)
+{
+    ArtModel model = kTextOnlyModel;
+    if (options.lightOnDark) {
+        model.background = 0xFF000000; // black
+        model.ink = 0xFFFFFFFF;        // white
+    }
+    model.colouredCells = options.colouredCells;
+    return model;
+}
+
 ArtGrid composeTextOnlyGrid(const WorkPicture& litWork, const TextOnlyOptions& options, CellMetrics metrics)
 {
-    const quint32 ink = kTextOnlyModel.ink;
-    return composeGrid(litWork, kTextOnlyModel, metrics, [&](quint32 pixel, bool, char& character, quint32& colour) {
+    const ArtModel model = textOnlyModelFor(options);
+    const quint32 ink = model.ink;
+    if (model.colouredCells)
+        return composeGrid(litWork, model, metrics, [&](quint32 pixel, bool, char& character, quint32& colour) {
+            character = options.ramp[channelValue(pixel, options.channel)];
+            colour = pixel;
+        });
+    return composeGrid(litWork, model, metrics, [&](quint32 pixel, bool, char& character, quint32& colour) {
         character = options.ramp[channelValue(pixel, options.channel)];
         colour = ink;
     });

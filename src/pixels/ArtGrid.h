@@ -34,7 +34,13 @@ inline quint8 channelValue(quint32 pixel, Channel channel)
 struct TextOnlyOptions {
     Channel channel = Channel::Red;
     RampTable ramp = characterRampTable(); // the character of each channel value
+    // Light ink on black (the ramp itself is the caller's: a light-on-dark one reads the other way).
+    bool lightOnDark = false;
+    bool colouredCells = false; // each character in its (lit) pixel's colour instead of the ink
 };
+
+// The text-only model as the options draw it: kTextOnlyModel, or white on black, or coloured cells.
+ArtModel textOnlyModelFor(const TextOnlyOptions& options);
 
 // How a grid is composed.
 struct GridRequest {
@@ -61,6 +67,7 @@ struct ArtGrid {
     CellMetrics metrics;             // cell width and row pitch; 0 when not measured
     QByteArray characters;           // Latin-1, one per cell; rows() × columns()
     std::vector<quint32> colours;    // premultiplied ARGB, one per cell: the colour it is drawn in
+    QSize photoSize;                 // the photo's own size, upright, before reduction
 
     bool hasCells() const { return outcome == RenderOutcome::Drawn; }
     bool isMeasured() const { return metrics.cellWidth > 0 && metrics.rowPitch > 0; }

@@ -58,9 +58,12 @@ WorkPicture reduceToFit(PixelView photo, int limit, QSize fullSize)
         WorkPicture work;
         work.landscape = reduction.landscape;
         work.picture = PixelImage::copyOf(photo);
+        work.photoSize = photo.size();
         return work;
     }
-    return placeReduced(areaScaled(photo, reduction.scaled.width(), reduction.scaled.height()), reduction, limit);
+    WorkPicture work = placeReduced(areaScaled(photo, reduction.scaled.width(), reduction.scaled.height()), reduction, limit);
+    work.photoSize = fullSize.isEmpty() ? photo.size() : fullSize;
+    return work;
 }
 
 GridPlan planGrid(const WorkPicture& work, CellMetrics metrics)

@@ -14,6 +14,7 @@ struct WorkPicture {
     PixelImage picture;
     bool landscape = true; // of the photo as loaded: width >= height
     int band = 0;        // transparent rows (landscape) or columns (portrait) added on each side
+    QSize photoSize;     // of the photo as loaded, upright, before any reduction
 };
 
 // How reduceToFit reduces a photo of `size`: whether it is reduced at all, the size it is scaled

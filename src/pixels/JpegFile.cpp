@@ -78,7 +78,9 @@ WorkPicture loadReduced(const QString& path, const LoadOptions& options, int lig
         if (light != kNoLight)
             lightInPlace(picture, light);
         const QSize upright = reader.orientation() >= 5 ? reader.storedSize().transposed() : reader.storedSize();
-        return reduceToFit(picture.view(), limit, plannedInFull && upright != picture.size() ? upright : QSize());
+        WorkPicture work = reduceToFit(picture.view(), limit, plannedInFull && upright != picture.size() ? upright : QSize());
+        work.photoSize = upright;
+        return work;
     }
 
     PixelImage scaled(reduction.scaled.width(), reduction.scaled.height());
@@ -86,7 +88,9 @@ WorkPicture loadReduced(const QString& path, const LoadOptions& options, int lig
     LitReducedRows rows(decoded.width(), light, reducer);
     if (!reader.decode(rows))
         throw errors::loadingBitmapFailed(path);
-    return placeReduced(scaled, reduction, limit);
+    WorkPicture work = placeReduced(scaled, reduction, limit);
+    work.photoSize = reader.storedSize();
+    return work;
 }
 
 } // namespace

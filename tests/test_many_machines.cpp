@@ -1,0 +1,180 @@
+// The README's recipes for many machines: its GNU parallel command run as it stands (this machine
+// as its one host), and the Kubernetes Job beside it.
+#include "Fixtures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeAll(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// The README's section on many machines.
+QString manyMachinesSection()
+{
+    const QString readme = QString::fromUtf8(readAll(QStringLiteral(QUILLMARK_SOURCE_DIR "/README.md")));
+    const qsizetype start = readme.indexOf(u"## Thousands of photos");
+    const qsizetype end = readme.indexOf(u"\n## ", start + 1);
+    return start < 0 ? QString() : readme.mid(start, end - start);
+}
+
+// The indented line of the section that starts with `program`.
+QString commandLine(const QString& section, const QString& program)
+{
+    for (const QString& line : section.split(u'\n'))
+        if (line.startsWith(QStringLiteral("    ") + program + u' '))
+            return line.trimmed();
+    return {};
+}
+
+struct Run {
+    int exitCode = -1;
+    QByteArray out, err;
+};
+
+Run runShell(const QString& folder, const QString& command, const QString& pathFirst)
+{
+    QProcess process;
+    process.setWorkingDirectory(folder);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("PATH"), pathFirst + u':' + environment.value(QStringLiteral("PATH")));
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), command});
+    Run run;
+    if (process.waitForFinished(300000) && process.exitStatus() == QProcess::NormalExit)
+        run.exitCode = process.exitCode();
+    run.out = process.readAllStandardOutput();
+    run.err = process.readAllStandardError();
+    return run;
+}
+
+QStringList filesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+} // namespace
+
+class ManyMachinesTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir_;
+    QString path(const QString& name) const { return QDir(dir_.path()).filePath(name); }
+    QString converterFolder() const { return QFileInfo(QStringLiteral(QUILLMARK_CONVERTER)).absolutePath(); }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(dir_.isValid());
+        QVERIFY(QDir(dir_.path()).mkdir("photos"));
+        QByteArray list;
+        for (int i = 0; i < 4; ++i) {
+            const QString name = QStringLiteral("photos/p%1.png").arg(i);
+            QVERIFY(fixtures::gradient(40 + 10 * i, 30).save(path(name)));
+            list += name.toUtf8() + '\n';
+        }
+        writeAll(path("photos.txt"), list);
+        writeAll(path("hosts.txt"), ":\n");
+    }
+
+    void parallelRecipeRunsAsWritten()
+    {
+        const QString command = commandLine(manyMachinesSection(), QStringLiteral("parallel"));
+        QVERIFY2(!command.isEmpty(), "no parallel command in the README's \"Thousands of photos\"");
+        for (const char* option : {"--sshloginfile", "--transferfile", "--return", "--joblog"})
+            QVERIFY2(command.contains(QLatin1String(option)), option);
+
+        const Run run = runShell(dir_.path(), command, converterFolder());
+        if (run.exitCode != 0)
+            qWarning("%s", run.err.constData());
+        QCOMPARE(run.exitCode, 0);
+        const QStringList expected{"p0.png", "p0.txt", "p1.png", "p1.txt", "p2.png", "p2.txt", "p3.png", "p3.txt"};
+        QCOMPARE(filesIn(path("art")), expected);
+
+        // The converter's own batch gives the same files.
+        const Run batch = runShell(dir_.path(), QStringLiteral("quillmark-convert --output-dir own --format png,txt photos"),
+                                   converterFolder());
+        QCOMPARE(batch.exitCode, 0);
+        for (const QString& file : expected)
+            QVERIFY2(readAll(path("art/" + file)) == readAll(path("own/" + file)), qPrintable(file));
+
+        // The job log: a header and one line per photo, each ended well.
+        const QStringList log = QString::fromUtf8(readAll(path("batch.log"))).split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(log.size(), 5);
+        for (const QString& line : log.mid(1))
+            QCOMPARE(line.split(u'\t').value(6), QStringLiteral("0")); // Exitval
+
+        // Run again, it resumes: nothing left to do, nothing written again.
+        QVERIFY(QFile::remove(path("art/p2.txt")));
+        QVERIFY(QFile::remove(path("art/p3.png")));
+        QVERIFY(QFile::remove(path("art/p3.txt")));
+        {
+            // The job of p3 as if it had failed: --resume-failed runs it again.
+            QStringList lines = QString::fromUtf8(readAll(path("batch.log"))).split(u'\n');
+            for (QString& line : lines) {
+                QStringList fields = line.split(u'\t');
+                if (fields.size() > 8 && fields.last().endsWith(u"p3.png")) {
+                    fields[6] = QStringLiteral("1");
+                    line = fields.join(u'\t');
+                }
+            }
+            writeAll(path("batch.log"), lines.join(u'\n').toUtf8());
+        }
+        const Run again = runShell(dir_.path(), command, converterFolder());
+        QCOMPARE(again.exitCode, 0);
+        QVERIFY2(again.err.contains("p3.png -> art/p3.png, art/p3.txt"), again.err.constData());
+        QVERIFY2(!again.err.contains("p2.png"), again.err.constData()); // it ended well: not run again
+        QCOMPARE(filesIn(path("art")), (QStringList{"p0.png", "p0.txt", "p1.png", "p1.txt", "p2.png", "p3.png", "p3.txt"}));
+        QCOMPARE(readAll(path("art/p3.png")), readAll(path("own/p3.png")));
+    }
+
+    void kubernetesJobIsValidYamlWithTheSameCommand()
+    {
+        const QString parallel = commandLine(manyMachinesSection(), QStringLiteral("parallel"));
+        static const QRegularExpression converterPart(QStringLiteral("(quillmark-convert [^{]*) \\{\\}"));
+        const QString converter = converterPart.match(parallel).captured(1);
+        QVERIFY2(!converter.isEmpty(), qPrintable(parallel));
+
+        const QString manifest = QStringLiteral(QUILLMARK_SOURCE_DIR "/deploy/quillmark-convert-job.yaml");
+        QVERIFY2(manyMachinesSection().contains(u"deploy/quillmark-convert-job.yaml"), "the README names the manifest");
+        QProcess python;
+        python.start(QStringLiteral("python3"), {QStringLiteral("-c"),
+                                                 QStringLiteral("import json, sys, yaml; "
+                                                                "print(json.dumps(yaml.safe_load(open(sys.argv[1]))))"),
+                                                 manifest});
+        QVERIFY(python.waitForFinished(60000));
+        QCOMPARE(python.exitCode(), 0);
+        const QJsonObject job = QJsonDocument::fromJson(python.readAllStandardOutput()).object();
+        QCOMPARE(job.value(u"kind").toString(), QStringLiteral("Job"));
+        const QJsonObject spec = job.value(u"spec").toObject();
+        QCOMPARE(spec.value(u"completionMode").toString(), QStringLiteral("Indexed"));
+        const QJsonArray containers = spec.value(u"template").toObject().value(u"spec").toObject().value(u"containers").toArray();
+        QCOMPARE(containers.size(), 1);
+        const QString script = containers.first().toObject().value(u"args").toArray().first().toString();
+        QVERIFY2(script.contains(u"JOB_COMPLETION_INDEX"), qPrintable(script));
+        QVERIFY2(script.contains(converter + u' '), qPrintable(converter));
+    }
+};
+
+QTEST_GUILESS_MAIN(ManyMachinesTest)
+#include "test_many_machines.moc"

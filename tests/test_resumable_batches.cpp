@@ -1,0 +1,317 @@
+// Batches that are killed and run again, and their account: --skip-existing and --report, with
+// the converter run as a user runs it.
+#include "Fixtures.h"
+#include "NewFile.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+struct Run {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+Run convert(const QString& folder, const QStringList& arguments)
+{
+    QProcess process;
+    process.setWorkingDirectory(folder);
+    process.start(QStringLiteral(QUILLMARK_CONVERTER), arguments);
+    Run run;
+    if (process.waitForFinished(300000) && process.exitStatus() == QProcess::NormalExit)
+        run.exitCode = process.exitCode();
+    run.out = process.readAllStandardOutput();
+    run.err = process.readAllStandardError();
+    return run;
+}
+
+#define COMPARE_EXIT(run, expected)                                                                \
+    do {                                                                                           \
+        if ((run).exitCode != (expected))                                                          \
+            qWarning("the program's stderr:\n%s", (run).err.constData());                          \
+        QCOMPARE((run).exitCode, (expected));                                                      \
+    } while (false)
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeAll(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// Every file of a folder, hidden ones included: a killed run must leave nothing else behind.
+QStringList filesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+QImage photo(int width, int height, int seed)
+{
+    return fixtures::picture(width, height, [seed](int x, int y) {
+        return 0xFF000000u | (quint32((x * 7 + seed * 31) % 256) << 16) | (quint32((y * 5 + seed * 17) % 256) << 8)
+               | quint32((x + y + seed) % 256);
+    });
+}
+
+QList<QJsonObject> reportLines(const QByteArray& bytes)
+{
+    QList<QJsonObject> lines;
+    for (const QByteArray& line : bytes.split('\n')) {
+        if (line.isEmpty())
+            continue;
+        QJsonParseError error;
+        const QJsonDocument document = QJsonDocument::fromJson(line, &error);
+        if (error.error != QJsonParseError::NoError || !document.isObject()) {
+            qWarning("not a JSON object: %s", line.constData());
+            return {};
+        }
+        lines += document.object();
+    }
+    return lines;
+}
+
+QJsonObject lineOf(const QList<QJsonObject>& lines, const QString& photo)
+{
+    for (const QJsonObject& line : lines)
+        if (line.value(u"photo").toString() == photo)
+            return line;
+    return {};
+}
+
+QStringList strings(const QJsonValue& array)
+{
+    QStringList list;
+    for (const QJsonValue& value : array.toArray())
+        list += value.toString();
+    return list;
+}
+
+} // namespace
+
+class ResumableBatchesTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir_;
+    QString path(const QString& name) const { return QDir(dir_.path()).filePath(name); }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(dir_.isValid());
+        QVERIFY(QDir(dir_.path()).mkpath("small"));
+        QVERIFY(photo(30, 20, 1).save(path("small/a.png")));
+        QVERIFY(photo(24, 36, 2).save(path("small/b.bmp")));
+        QVERIFY(photo(16, 16, 3).save(path("small/c.png")));
+        QVERIFY(photo(20, 12, 4).save(path("small/a.bmp"))); // a clash: a.bmp keeps "a", a.png writes "a-2"
+        writeAll(path("bad.jpg"), "no JPEG at all");
+    }
+
+    void init()
+    {
+        for (const QString& name : {"out", "clean", "killed"})
+            QDir(path(name)).removeRecursively();
+        QFile::remove(path("report.jsonl"));
+    }
+
+    // A photo with every output there is skipped and counted; one with some writes the others only.
+    void skipExistingWritesOnlyWhatIsMissing()
+    {
+        const QStringList batch{"--output-dir", "out", "--format", "png,txt", "small"};
+        const Run first = convert(dir_.path(), batch);
+        COMPARE_EXIT(first, 0);
+        const QByteArray aText = readAll(path("out/a.txt"));
+        QVERIFY(QFile::remove(path("out/a.txt")));
+        QVERIFY(QFile::remove(path("out/c.png")));
+        QVERIFY(QFile::remove(path("out/c.txt")));
+        writeAll(path("out/a.png"), "left alone"); // an existing output is never looked into
+
+        const Run run = convert(dir_.path(), QStringList{"--skip-existing"} + batch);
+        COMPARE_EXIT(run, 0);
+        QVERIFY2(run.err.endsWith("quillmark-convert: 2 of 4 photos converted, 2 skipped.\n"), run.err.constData());
+        QVERIFY2(run.err.contains("] small/b.bmp: skipped, out/b.png, out/b.txt exist\n"), run.err.constData());
+        QVERIFY2(run.err.contains("] small/a.bmp -> out/a.txt\n"), run.err.constData());
+        QCOMPARE(readAll(path("out/a.png")), QByteArray("left alone"));
+        QCOMPARE(readAll(path("out/a.txt")), aText);
+        QCOMPARE(filesIn(path("out")), (QStringList{"a-2.png", "a-2.txt", "a.png", "a.txt", "b.png", "b.txt",
+                                                     "c.png", "c.txt"}));
+
+        // Without --skip-existing the same run refuses every photo: nothing else changed.
+        const Run refused = convert(dir_.path(), batch);
+        COMPARE_EXIT(refused, 1);
+        QVERIFY2(refused.err.endsWith("quillmark-convert: 0 of 4 photos converted; 4 failed.\n"), refused.err.constData());
+    }
+
+    void skipExistingForOnePhoto()
+    {
+        QVERIFY(QDir(dir_.path()).mkdir("out"));
+        writeAll(path("out/x.txt"), "there");
+        const Run run = convert(dir_.path(), {"--skip-existing", "--txt", "out/x.txt", "small/c.png"});
+        COMPARE_EXIT(run, 0);
+        QCOMPARE(run.err, QByteArray());
+        QCOMPARE(readAll(path("out/x.txt")), QByteArray("there"));
+        // A pipe is no file to keep: it is written to.
+        const Run piped = convert(dir_.path(), {"--skip-existing", "--txt", "/dev/stdout", "small/c.png"});
+        COMPARE_EXIT(piped, 0);
+        QCOMPARE(piped.out.count("\r\n"), 16);
+        const Run both = convert(dir_.path(), {"--skip-existing", "--overwrite", "--txt", "out/x.txt", "small/c.png"});
+        COMPARE_EXIT(both, 2);
+        QVERIFY2(both.err.contains("--skip-existing keeps the outputs that exist and --overwrite replaces them"),
+                 both.err.constData());
+    }
+
+    // A real batch killed with SIGKILL once its first file is there, then run again with
+    // --skip-existing, ends with the files of a run that was never killed: the same names, the
+    // same bytes, nothing else in the folder.
+    void aKilledBatchFinishesWithSkipExisting()
+    {
+        QVERIFY(QDir(dir_.path()).mkpath("many"));
+        for (int i = 0; i < 12; ++i)
+            QVERIFY(photo(900 + 13 * i, 700, i).save(path(QStringLiteral("many/p%1.png").arg(i, 2, 10, QChar(u'0')))));
+        QVERIFY(photo(300, 200, 99).save(path("many/p00.bmp"))); // clashes with p00.png: "p00-2"
+        const QStringList batch{"--jobs", "1", "--format", "png,txt,html,svg", "many"};
+        const Run clean = convert(dir_.path(), QStringList{"--output-dir", "clean"} + batch);
+        COMPARE_EXIT(clean, 0);
+        const QStringList files = filesIn(path("clean"));
+        QCOMPARE(files.size(), 13 * 4);
+        QVERIFY(files.contains("p00-2.png"));
+
+        QProcess killed;
+        killed.setWorkingDirectory(dir_.path());
+        killed.start(QStringLiteral(QUILLMARK_CONVERTER), QStringList{"--output-dir", "killed"} + batch);
+        QVERIFY(killed.waitForStarted());
+        while (filesIn(path("killed")).isEmpty() && killed.state() == QProcess::Running)
+            QThread::msleep(2);
+        killed.kill(); // SIGKILL
+        QVERIFY(killed.waitForFinished(60000));
+        QCOMPARE(killed.exitStatus(), QProcess::CrashExit);
+        const int leftByTheKill = int(filesIn(path("killed")).size());
+        QVERIFY2(leftByTheKill > 0 && leftByTheKill < files.size(), qPrintable(QString::number(leftByTheKill)));
+        for (const QString& file : filesIn(path("killed"))) // whole files only, and nothing else
+            QVERIFY2(readAll(path("killed/" + file)) == readAll(path("clean/" + file)), qPrintable(file));
+
+        const Run resumed = convert(dir_.path(), QStringList{"--skip-existing", "--output-dir", "killed"} + batch);
+        COMPARE_EXIT(resumed, 0);
+        QCOMPARE(filesIn(path("killed")), files);
+        for (const QString& file : files)
+            QVERIFY2(readAll(path("killed/" + file)) == readAll(path("clean/" + file)), qPrintable(file));
+    }
+
+    // A process killed while it writes a file leaves no file or the whole one, and nothing beside.
+    void aFileKilledWhileWrittenIsNotLeftHalf()
+    {
+        QVERIFY(QDir(dir_.path()).mkdir("out"));
+        const QString target = path("out/large.bin");
+        const QByteArray bytes(256 * 1024 * 1024, 'q');
+        const pid_t child = fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            try {
+                quill::writeNewFile(target, bytes);
+            } catch (...) {
+                _exit(1);
+            }
+            _exit(0);
+        }
+        // Killed once its file is named, or after a while if it never shows one before it is whole.
+        QElapsedTimer waited;
+        waited.start();
+        while (!QFile::exists(target) && waited.elapsed() < 50)
+            QThread::usleep(200);
+        ::kill(child, SIGKILL);
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        const QStringList left = filesIn(path("out"));
+        if (!left.isEmpty()) {
+            QCOMPARE(left, QStringList{"large.bin"});
+            QCOMPARE(QFileInfo(target).size(), qint64(bytes.size()));
+        }
+    }
+
+    void reportHasALinePerPhoto()
+    {
+        const Run run = convert(dir_.path(), {"--report", "report.jsonl", "--output-dir", "out", "--format", "txt,png",
+                                              "small/c.png", "small/b.bmp", "bad.jpg"});
+        COMPARE_EXIT(run, 1);
+        const QList<QJsonObject> lines = reportLines(readAll(path("report.jsonl")));
+        QCOMPARE(lines.size(), 3);
+        struct Expected {
+            const char* photo;
+            const char* status;
+            QStringList outputs;
+            QJsonValue width, height;
+        };
+        const Expected expected[] = {
+            {"small/c.png", "converted", {"out/c.txt", "out/c.png"}, 16, 16},
+            {"small/b.bmp", "converted", {"out/b.txt", "out/b.png"}, 24, 36},
+            {"bad.jpg", "failed", {}, QJsonValue(), QJsonValue()},
+        };
+        for (const Expected& photo : expected) {
+            const QJsonObject line = lineOf(lines, photo.photo);
+            QVERIFY2(!line.isEmpty(), photo.photo);
+            QCOMPARE(line.value(u"status").toString(), QString::fromLatin1(photo.status));
+            QCOMPARE(strings(line.value(u"outputs")), photo.outputs);
+            QCOMPARE(line.value(u"width"), photo.width);
+            QCOMPARE(line.value(u"height"), photo.height);
+            QVERIFY(line.value(u"milliseconds").isDouble() && line.value(u"milliseconds").toDouble() >= 0);
+            QVERIFY(line.value(u"message").isString());
+        }
+        QVERIFY2(lineOf(lines, "bad.jpg").value(u"message").toString().contains("Loading bitmap failed (bad.jpg)"),
+                 qPrintable(lineOf(lines, "bad.jpg").value(u"message").toString()));
+        QCOMPARE(lineOf(lines, "small/c.png").value(u"message").toString(), QString());
+
+        // A resumed run adds its own lines: the skipped photos, and the one that failed again.
+        const Run again = convert(dir_.path(), {"--skip-existing", "--report", "report.jsonl", "--output-dir", "out",
+                                                "--format", "txt,png", "small/c.png", "small/b.bmp", "bad.jpg"});
+        COMPARE_EXIT(again, 1);
+        const QList<QJsonObject> all = reportLines(readAll(path("report.jsonl")));
+        QCOMPARE(all.size(), 6);
+        const QJsonObject skipped = lineOf(all.mid(3), "small/c.png");
+        QCOMPARE(skipped.value(u"status").toString(), QStringLiteral("skipped"));
+        QCOMPARE(strings(skipped.value(u"kept")), (QStringList{"out/c.txt", "out/c.png"}));
+        QCOMPARE(strings(skipped.value(u"outputs")), QStringList());
+    }
+
+    void reportOnStandardOutput()
+    {
+        const Run run = convert(dir_.path(), {"--report", "-", "-o", "c.png", "small/c.png"});
+        COMPARE_EXIT(run, 0);
+        QVERIFY(run.out.endsWith('\n'));
+        const QList<QJsonObject> lines = reportLines(run.out);
+        QCOMPARE(lines.size(), 1);
+        QCOMPARE(strings(lines.first().value(u"outputs")), QStringList{"c.png"});
+        QFile::remove(path("c.png"));
+
+        const Run clash = convert(dir_.path(), {"--report", "-", "--txt", "-", "small/c.png"});
+        COMPARE_EXIT(clash, 2);
+        QVERIFY2(clash.err.contains("only one output can go to standard output"), clash.err.constData());
+        const Run unwritable = convert(dir_.path(), {"--report", "no/such/folder/r.jsonl", "--txt", "-", "small/c.png"});
+        COMPARE_EXIT(unwritable, 1);
+        QVERIFY2(unwritable.err.contains("cannot open the report \"no/such/folder/r.jsonl\": No such file or directory"),
+                 unwritable.err.constData());
+    }
+};
+
+QTEST_GUILESS_MAIN(ResumableBatchesTest)
+#include "test_resumable_batches.moc"
