@@ -2,6 +2,7 @@
 
 #include "Error.h"
 #include "JpegFile.h"
+#include "PhotoFile.h"
 #include "TextPreparation.h"
 #include "TextSampling.h"
 #include "WorkingMemory.h"
@@ -36,6 +37,7 @@ LoadOptions loadOptionsFor(const ConverterOptions& options)
     LoadOptions load;
     if (!options.exact)
         load.reduceForTarget = kReducedDecodeOversampling * options.width;
+    load.explainTooLarge = true;
     return load;
 }
 
@@ -63,6 +65,9 @@ bool convertsWithoutDrawing(const QString& photo, const ConverterOptions& option
 
 ConvertedPhoto convertPhoto(const QString& photo, const ConverterOptions& options)
 {
+    // A FIFO, a device or a socket is refused before anything opens it.
+    if (hasDecoderFor(photo))
+        requirePhotoFile(photo);
     if (!convertsWithoutDrawing(photo, options)) {
         if (options.wants(OutputKind::Jpeg) || options.wants(OutputKind::Png))
             prepareHeapForPictures();

@@ -1,6 +1,7 @@
 #include "Progress.h"
 
 #include "DecoderMessages.h"
+#include "PrintedText.h"
 
 #include <QMutexLocker>
 #include <atomic>
@@ -115,7 +116,7 @@ void Progress::drawBar()
     if (failed_ > 0)
         bar += QStringLiteral(" (%1 failed)").arg(failed_);
     if (!last_.isEmpty())
-        bar += u' ' + last_;
+        bar += u' ' + withControlsEscaped(last_);
     const int columns = terminalColumns(stream_) - 1; // never wrap: \r must return to this line
     if (bar.size() > columns)
         bar = bar.left(columns);
@@ -126,7 +127,7 @@ void Progress::drawBar()
 
 void Progress::print(const QString& text)
 {
-    std::fputs(text.toLocal8Bit().constData(), stream_);
+    std::fputs(withControlsEscaped(text).toLocal8Bit().constData(), stream_);
     std::fputc('\n', stream_);
     std::fflush(stream_);
 }
