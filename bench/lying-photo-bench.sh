@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # How long and how much memory both programs take to refuse a photo whose header lies: a 32 KB
-# JPEG (600 x 450) whose frame header claims 65500 x 65500, and the same photo cut in half.
+# JPEG (600 x 450) whose frame header claims 65500 x 65500, and the same photo cut in half; and
+# the converter on every other format's hostile classes (bench/lying-formats-rows.sh).
 #
 #   bench/lying-photo-bench.sh [BUILD_DIR]     (BUILD_DIR default: build)
 #
@@ -36,6 +37,9 @@ for photo in lying cut empty; do
   read -r seconds kilobytes < <(tail -1 "$work/time")
   printf '  %-6s %6.2f s  %7d KB peak   stderr: %s\n' "$photo" "$seconds" "$kilobytes" "$(tr '\n' ' ' < "$work/stderr")"
 done
+
+# Every other format's liars and bombs, and names that are no regular files.
+source "$repo/bench/lying-formats-rows.sh"
 
 unset QT_QPA_PLATFORM
 Xvfb :97 -screen 0 1280x1024x24 >/dev/null 2>&1 &

@@ -27,6 +27,38 @@ QByteArray screenWithFrames(int width, int height, const QList<samples::GifFrame
     return gif.left(kHeader) + comment(padding) + gif.mid(kHeader);
 }
 
+// LZW data that expands as far as LZW can: after each clear code, a pixel, then every code the
+// one being defined (each string one longer than the one before, to 4096 entries), for about
+// `size` bytes: some 8 million pixels for each 5.6 KB.
+QByteArray expandingLzw(qsizetype size)
+{
+    constexpr int kMinimumCodeSize = 2, kClear = 4;
+    bytes::BitWriter out;
+    qsizetype bits = 3;
+    out.put(kClear, 3);
+    while (bits / 8 < size) {
+        int width = kMinimumCodeSize + 1;
+        out.put(0, width); // a pixel: the first code after a clear defines nothing
+        bits += width;
+        for (int next = kClear + 2; next < 4096; ++next) {
+            out.put(quint32(next), width); // the entry this code defines: the last string and its first pixel
+            bits += width;
+            if (next + 1 == (1 << width) && width < 12)
+                ++width;
+        }
+        out.put(kClear, 12); // the table is full
+        bits += 12;
+    }
+    out.put(kClear + 1, 3); // the end code
+    const QByteArray packed = out.finish();
+    QByteArray data(1, char(kMinimumCodeSize));
+    for (qsizetype at = 0; at < packed.size(); at += 255) {
+        const QByteArray block = packed.mid(at, 255);
+        data.append(char(block.size())).append(block);
+    }
+    return data.append('\0');
+}
+
 QList<samples::GifFrame> tileOf(int width, int height, char index = '\2')
 {
     return {samples::GifFrame{QRect(0, 0, width, height), QByteArray(qsizetype(width) * height, index)}};
@@ -41,10 +73,14 @@ QList<HostileFile> gifFiles()
     files.append({"gif-huge-screen-tiny-frame", "gif", screenWithFrames(16000, 16000, tileOf(1, 1), 25000), Outcome::Fails});
     files.append({"gif-huge-screen-tiny-frame-65535", "gif", screenWithFrames(65535, 65535, tileOf(1, 1), 400000),
                   Outcome::Fails});
-    // A 1 x 1 frame with a megabyte of LZW data: codes for 1.8 million pixels.
+    // A 1 x 1 frame with a megabyte of LZW data: as codes of single pixels, and as codes that
+    // expand to about 1.5 billion pixels.
     files.append({"gif-1mb-lzw-for-1x1", "gif",
                   samples::gifFile(1, 1, kPalette, {samples::GifFrame{QRect(0, 0, 1, 1), QByteArray(1800000, '\1')}}),
                   Outcome::Fails});
+    const QByteArray plain = samples::gifFile(1, 1, kPalette, {samples::GifFrame{QRect(0, 0, 1, 1), QByteArray(1, '\1')}});
+    const qsizetype data = plain.indexOf(char(0x2c)) + 10; // the image descriptor, then its data
+    files.append({"gif-1mb-expanding-lzw-for-1x1", "gif", plain.left(data) + expandingLzw(1 << 20) + ';', Outcome::Fails});
     files.append({"gif-claims-65535", "gif", samples::gifClaiming(65535, 65535), Outcome::Fails});
     files.append({"gif-claims-16000", "gif", samples::gifClaiming(16000, 16000), Outcome::Fails});
     // Cut short: in the first frame's data (once grey below the cut), and in the second frame.

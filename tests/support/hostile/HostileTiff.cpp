@@ -56,13 +56,13 @@ QByteArray tiffByHand(bool big, const QByteArray& data, const QList<Entry>& entr
     return out;
 }
 
-// One grey strip of `stripBytes` claimed bytes at the data's start, for a width x height picture.
+// One RGB strip of `stripBytes` claimed bytes at the data's start, for a width x height picture.
 QByteArray oneStrip(bool big, quint32 width, quint32 height, quint32 compression, quint64 stripBytes, const QByteArray& data)
 {
     const quint16 longType = big ? 16 : 4;
     return tiffByHand(big, data,
-                      {{256, 4, 1, width}, {257, 4, 1, height}, {258, 3, 1, 8}, {259, 3, 1, compression}, {262, 3, 1, 1},
-                       {273, longType, 1, big ? 16u : 8u}, {277, 3, 1, 1}, {278, 4, 1, height}, {279, longType, 1, stripBytes}});
+                      {{256, 4, 1, width}, {257, 4, 1, height}, {258, 3, 1, 8}, {259, 3, 1, compression}, {262, 3, 1, 2},
+                       {273, longType, 1, big ? 16u : 8u}, {277, 3, 1, 3}, {278, 4, 1, height}, {279, longType, 1, stripBytes}});
 }
 
 // A file libtiff writes itself (through a temporary file): `setUp` sets its fields, `row` fills
@@ -133,8 +133,12 @@ QList<HostileFile> tiffFiles()
     files.append({"tiff-bigtiff-strip-beyond-file", "tif", oneStrip(true, 16000, 16000, 8, quint64(1) << 32, filler),
                   Outcome::Fails});
     files.append({"tiff-strip-beyond-file", "tif", oneStrip(false, 16000, 16000, 8, 0xfff00000u, filler), Outcome::Fails});
-    // Strips within the file, far too small for their rows at deflate's best.
-    files.append({"tiff-bigtiff-small-strip", "tif", oneStrip(true, 16000, 16000, 8, quint64(filler.size()), filler),
+    // Strips within the file, far too small for their rows at deflate's best: valid deflated data
+    // of a few rows.
+    const QByteArray deflated = qCompress(QByteArray(64000, '\0')).mid(4) + filler; // without Qt's length
+    files.append({"tiff-bigtiff-small-strip", "tif", oneStrip(true, 16000, 16000, 8, quint64(deflated.size()), deflated),
+                  Outcome::Fails});
+    files.append({"tiff-small-strip", "tif", oneStrip(false, 16000, 16000, 8, quint64(deflated.size()), deflated),
                   Outcome::Fails});
     files.append({"tiff-bigtiff-claims-16000-uncompressed", "tif", oneStrip(true, 16000, 16000, 1, quint64(filler.size()), filler),
                   Outcome::Fails});
