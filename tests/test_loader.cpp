@@ -338,9 +338,9 @@ private slots:
         QCOMPARE(picture, reference);
     }
 
-    // The converter's road: a PNG lit and reduced row by row as it is decoded gives what loading
+    // The converter's road: a PNG or TIFF lit and reduced row by row as it is decoded gives what loading
     // it whole, lighting and reducing gives, to the bit.
-    void pngReducedRowByRowAsWhole_data()
+    void reducedRowByRowAsWhole_data()
     {
         QTest::addColumn<QByteArray>("png");
         QTest::addColumn<int>("light"); // -1: none
@@ -357,13 +357,19 @@ private slots:
         QTest::newRow("16-bit, no light") << deep << -1;
         QTest::newRow("16-bit, light 120") << deep << 120;
         QTest::newRow("tall, light 0") << tall << 0;
+        // TIFF rows: bilevel both ways round, and 8-bit grey.
+        QImage mono = samples::photo(703, 411).convertToFormat(QImage::Format_Mono, Qt::ThresholdDither);
+        QTest::newRow("TIFF bilevel, light 30") << samples::qtFile(mono, "tiff") << 30;
+        mono.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
+        QTest::newRow("TIFF bilevel, 0 white, no light") << samples::qtFile(mono, "tiff") << -1;
+        QTest::newRow("TIFF grey, light 10") << samples::qtFile(samples::photo(650, 720).convertToFormat(QImage::Format_Grayscale8), "tiff") << 10;
     }
 
-    void pngReducedRowByRowAsWhole()
+    void reducedRowByRowAsWhole()
     {
         QFETCH(QByteArray, png);
         QFETCH(int, light);
-        const QString path = written(QStringLiteral("reduced.png"), png);
+        const QString path = written(png.startsWith("II") || png.startsWith("MM") ? QStringLiteral("reduced.tif") : QStringLiteral("reduced.png"), png);
         const std::optional<int> lit = light >= 0 ? std::optional<int>(light) : std::nullopt;
         const WorkPicture streamed = loadLitReducedPicture(path, {}, lit);
         QImage whole = loadPicture(path);
