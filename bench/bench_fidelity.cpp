@@ -8,7 +8,7 @@
 //   bench_fidelity PHOTO...
 #include "ArtGrid.h"
 #include "CharacterRamp.h"
-#include "Conversion.h"
+#include "ConversionOptions.h"
 #include "PictureConversion.h"
 #include "Error.h"
 
@@ -100,9 +100,9 @@ Tally compareColours(const quill::ArtGrid& exact, const quill::ArtGrid& fast)
     return tally;
 }
 
-quill::ConverterOptions optionsFor(quill::Model model, int light, bool exact)
+quill::ConversionOptions optionsFor(quill::Model model, int light, bool exact)
 {
-    quill::ConverterOptions options;
+    quill::ConversionOptions options;
     options.model = model;
     options.light = light;
     options.exact = exact;

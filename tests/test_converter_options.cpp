@@ -1,5 +1,6 @@
 #include "ConverterOptions.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace quill;
@@ -69,6 +70,14 @@ private slots:
                                           << "jpeg" << false << 1000 << 0.0 << noRamp << 0;
         QTest::newRow("width 1") << QStringList{"--width", "1", "--txt", "-", "p.jpg"} << Model::Text << "text"
                                  << false << 1 << 0.0 << noRamp << 0;
+        QTest::newRow("values after =") << QStringList{"--width=100", "--txt=-", "--light=0", "p.jpg"} << Model::Text
+                                        << "text" << false << 100 << 0.0 << noRamp << 0;
+        QTest::newRow("short option with its value attached")
+            << QStringList{"-j4", "--output-dir=out", "--format=png", "p"} << Model::Text << "png" << true << 333 << 0.0
+            << noRamp << 4;
+        QTest::newRow("a ramp that starts with a dash") << QStringList{"--ramp", "-+#", "--txt", "-", "p.jpg"}
+                                                        << Model::Text << "text" << false << 333 << 0.0
+                                                        << QByteArray("-+#") << 0;
         QTest::newRow("photo named like an option after --")
             << QStringList{"--txt", "-", "--", "-p.jpg"} << Model::Text << "text" << false << 333 << 0.0 << noRamp << 0;
     }
@@ -144,6 +153,10 @@ private slots:
         QTest::newRow("nothing to write") << QStringList{"p.jpg"} << "nothing to write";
         QTest::newRow("unknown option") << QStringList{"--bogus", "p.jpg"} << "unknown option --bogus";
         QTest::newRow("missing value") << QStringList{"p.jpg", "--txt"} << "--txt needs a value";
+        QTest::newRow("unknown short option") << QStringList{"-x", "--txt", "-", "p.jpg"} << "unknown option -x";
+        QTest::newRow("value given to a flag") << QStringList{"--ansi=yes", "--model", "colour", "p.jpg"}
+                                               << "unexpected value after '--ansi'";
+        QTest::newRow("width after = out of range") << QStringList{"--width=1001", "--txt", "-", "p"} << "from 1 to 1000";
         QTest::newRow("light too high") << QStringList{"--light", "101", "--txt", "-", "p"} << "--light takes a whole number from 0 to 100";
         QTest::newRow("light not a number") << QStringList{"--light", "much", "--txt", "-", "p"} << "not \"much\"";
         QTest::newRow("channel") << QStringList{"--channel", "purple", "--txt", "-", "p"} << "unknown channel \"purple\"";
@@ -233,6 +246,32 @@ private slots:
         const ParsedArguments parsed = parseConverterArguments(arguments);
         QCOMPARE(parsed.error, QString());
         QTEST(parsed.options.exact, "exact");
+    }
+
+    // The ranges the help gives are the ones the options take: the top of each is taken, one above it refused.
+    void helpRangesAreTheLimits_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QStringList>("rest");
+        QTest::newRow("width") << "--width" << QStringList{"--txt", "-", "p.jpg"};
+        QTest::newRow("scale") << "--scale" << QStringList{"-o", "x.png", "p.jpg"};
+        QTest::newRow("jobs") << "--jobs" << QStringList{"--output-dir", "o", "p.jpg"};
+        QTest::newRow("light") << "--light" << QStringList{"--txt", "-", "p.jpg"};
+    }
+
+    void helpRangesAreTheLimits()
+    {
+        QFETCH(QString, option);
+        QFETCH(QStringList, rest);
+        const QString usage = converterUsage();
+        const qsizetype at = usage.indexOf(QRegularExpression(QStringLiteral("\\n  (-\\w, )?") + option + QStringLiteral(" ")));
+        QVERIFY2(at >= 0, qPrintable(option));
+        const QRegularExpressionMatch range = QRegularExpression(QStringLiteral(R"((\d+)\.\.(\d+))")).match(usage, at);
+        QVERIFY(range.hasMatch());
+        const int top = range.captured(2).toInt();
+        QCOMPARE(parseConverterArguments(QStringList{option, QString::number(top)} + rest).error, QString());
+        QVERIFY(parseConverterArguments(QStringList{option, QString::number(top + 1)} + rest).action
+                == ParsedArguments::Action::UsageError);
     }
 
     void usageNamesEveryOption()

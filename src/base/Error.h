@@ -5,8 +5,10 @@
 
 namespace quill {
 
-// The one error type of the program: it carries the text a user sees in the error box
-// or on stderr. Everything the engine and the file helpers throw is one of these.
+// The one error type for what a user is told: it carries the text a user sees in the error box
+// or on stderr. Every failure of a photo, a file or a conversion is one of these. The engine's
+// functions throw std::invalid_argument only for a caller's misuse (a scale out of range, a grid
+// drawn that was composed without measuring its cells), which no checked user input reaches.
 class Error : public std::exception {
 public:
     explicit Error(QString message) : message_(std::move(message)), utf8_(message_.toUtf8()) {}

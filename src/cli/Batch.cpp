@@ -1,9 +1,9 @@
 #include "Batch.h"
 
 #include "Conversion.h"
+#include "DrawingModuleLoader.h"
 #include "Error.h"
 #include "NewFile.h"
-#include "PictureEngine.h"
 
 #include <QFileInfo>
 #include <QThreadPool>

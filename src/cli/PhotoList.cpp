@@ -87,16 +87,7 @@ BatchNaming nameOutputs(const QStringList& photos, const QString& outputDir)
 
 QString outputPath(const QString& outputBase, OutputKind kind)
 {
-    switch (kind) {
-    case OutputKind::Jpeg: return outputBase + QStringLiteral(".jpg");
-    case OutputKind::Png: return outputBase + QStringLiteral(".png");
-    case OutputKind::Text: return outputBase + QStringLiteral(".txt");
-    case OutputKind::Html: return outputBase + QStringLiteral(".html");
-    case OutputKind::Svg: return outputBase + QStringLiteral(".svg");
-    case OutputKind::Pdf: return outputBase + QStringLiteral(".pdf");
-    case OutputKind::Ansi: break;
-    }
-    return outputBase;
+    return outputBase + u'.' + QString(outputFormat(kind).name);
 }
 
 } // namespace quill

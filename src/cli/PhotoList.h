@@ -37,7 +37,7 @@ struct BatchNaming {
 // Names are compared ignoring letter case, so that the outputs stay apart on any file system.
 BatchNaming nameOutputs(const QStringList& photos, const QString& outputDir);
 
-// The output file of one kind: the base with .jpg, .png, .txt, .html, .svg or .pdf.
+// The output file of one kind: the base with the output's name as suffix (.jpg, .png, .txt, ...).
 QString outputPath(const QString& outputBase, OutputKind kind);
 
 } // namespace quill

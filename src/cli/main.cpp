@@ -1,11 +1,11 @@
 // quillmark-convert: the headless converter.
 #include "Batch.h"
-#include "Conversion.h"
+#include "ConversionPlan.h"
 #include "ConverterOptions.h"
 #include "DecoderMessages.h"
 #include "Error.h"
 #include "PhotoList.h"
-#include "PictureEngine.h"
+#include "DrawingModuleLoader.h"
 #include "PrintedText.h"
 #include "Progress.h"
 #include "WorkingMemory.h"
@@ -75,22 +75,9 @@ std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv, quill:
 // The named files of a one-photo conversion, in the order they are written.
 quill::Job singleJob(const QString& photo, const quill::ConverterOptions& options)
 {
-    using quill::OutputKind;
     quill::Job job{photo, {}};
-    if (options.wants(OutputKind::Jpeg))
-        job.outputs.append({OutputKind::Jpeg, options.outputPicture});
-    if (options.wants(OutputKind::Png))
-        job.outputs.append({OutputKind::Png, options.outputPicture});
-    if (options.wants(OutputKind::Text))
-        job.outputs.append({OutputKind::Text, options.outputText});
-    if (options.wants(OutputKind::Html))
-        job.outputs.append({OutputKind::Html, options.outputHtml});
-    if (options.wants(OutputKind::Svg))
-        job.outputs.append({OutputKind::Svg, options.outputSvg});
-    if (options.wants(OutputKind::Pdf))
-        job.outputs.append({OutputKind::Pdf, options.outputPdf});
-    if (options.wants(OutputKind::Ansi))
-        job.outputs.append({OutputKind::Ansi, QStringLiteral("-")});
+    for (const quill::OutputKind kind : options.outputs)
+        job.outputs.append({kind, options.files.value(kind)});
     return job;
 }
 
@@ -114,7 +101,7 @@ int convertBatch(const QStringList& photos, const quill::ConverterOptions& optio
     std::vector<quill::Job> jobs;
     for (const quill::BatchItem& item : naming.items) {
         quill::Job job{item.photo, {}};
-        for (const quill::OutputKind kind : options.formats)
+        for (const quill::OutputKind kind : options.outputs)
             job.outputs.append({kind, quill::outputPath(item.outputBase, kind)});
         jobs.push_back(job);
     }

@@ -1,53 +1,19 @@
 #include "PictureConversion.h"
 
-#include "ArtExport.h"
-#include "Conversion.h"
+#include "ConversionPlan.h"
 #include "Fonts.h"
-#include "GridDrawing.h"
 #include "LightPass.h"
-#include "PdfExport.h"
+#include "OutputWriters.h"
 #include "PhotoGrid.h"
-#include "PictureCodec.h"
 #include "PictureLoader.h"
 #include "ReducedPicture.h"
 #include "PixelBridge.h"
-#include "ScaledDrawing.h"
-#include "SvgExport.h"
-#include "TextSampling.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
 
 namespace quill {
 namespace {
-
-ConvertedPhoto drawnOutputs(const QString& photo, const ConverterOptions& options)
-{
-    const ArtGrid grid = convertToGrid(photo, options);
-
-    ConvertedPhoto converted;
-    // At scale 1 a JPEG alone is drawn band by band into the encoder, with no full-size picture.
-    if (options.wants(OutputKind::Jpeg) && !options.wants(OutputKind::Png) && options.scale == 1) {
-        converted.jpeg = drawGridAsJpeg(grid);
-    } else if (options.wants(OutputKind::Jpeg) || options.wants(OutputKind::Png)) {
-        const QImage art = drawScaledGrid(grid, options.scale);
-        if (options.wants(OutputKind::Jpeg))
-            converted.jpeg = encodeJpeg(art);
-        if (options.wants(OutputKind::Png))
-            converted.png = encodePng(art);
-    }
-    if (options.wants(OutputKind::Text))
-        converted.text = sampleTextRows(grid.textRows(), options.textAspect);
-    if (options.wants(OutputKind::Html))
-        converted.html = htmlPage(grid, QFileInfo(photo).fileName());
-    if (options.wants(OutputKind::Ansi))
-        converted.ansi = ansiText(grid);
-    if (options.wants(OutputKind::Svg))
-        converted.svg = svgDocument(grid, QFileInfo(photo).fileName(), options.scale);
-    if (options.wants(OutputKind::Pdf))
-        converted.pdf = pdfDocument(grid, QFileInfo(photo).fileName(), options.paper, options.scale);
-    return converted;
-}
 
 class DrawingEngine final : public PictureEngine {
 public:
@@ -59,15 +25,20 @@ public:
     }
     void prepareLoading() override { quill::prepareLoading(); }
     void registerBundledFonts() override { quill::registerBundledFonts(); }
-    ConvertedPhoto convertPhoto(const QString& photo, const ConverterOptions& options) override
+    ConvertedPhoto convertPhoto(const QString& photo, const ConversionOptions& options) override
     {
-        return drawnOutputs(photo, options);
+        const ArtGrid grid = convertToGrid(photo, options);
+        OutputWriters writers(grid, QFileInfo(photo).fileName(), options);
+        ConvertedPhoto converted;
+        for (const OutputKind kind : options.outputs)
+            converted.setOutput(kind, writers.write(kind));
+        return converted;
     }
 };
 
 } // namespace
 
-ArtGrid convertToGrid(const QString& photo, const ConverterOptions& options)
+ArtGrid convertToGrid(const QString& photo, const ConversionOptions& options)
 {
     const ArtModel& model = options.model == Model::Text ? kTextOnlyModel : kColourTextModel;
     const CellMetrics metrics = options.needsFonts() ? measuredCells(model) : CellMetrics{};

@@ -29,8 +29,28 @@ struct ArtModel {
 };
 
 // Model 1: the user's text in the photo's colours on dark slate grey.
-inline constexpr ArtModel kColourTextModel{8, 3, 0xFF2F4F4F, 128, ModelLogo::ColourText, true, 0, 0, "X"};
+inline constexpr ArtModel kColourTextModel{
+    .measuringPixelSize = 8,
+    .pitchReduction = 3,
+    .background = 0xFF2F4F4F, // dark slate grey
+    .logoKey = 128,
+    .logo = ModelLogo::ColourText,
+    .colouredCells = true,
+    .ink = 0,
+    .openingLight = 0,
+    .emptyMemoText = "X",
+};
 // Model 2: ramp characters in black on white.
-inline constexpr ArtModel kTextOnlyModel{9, 4, 0xFFFFFFFF, 230, ModelLogo::TextOnly, false, 0xFF000000, 50, ""};
+inline constexpr ArtModel kTextOnlyModel{
+    .measuringPixelSize = 9,
+    .pitchReduction = 4,
+    .background = 0xFFFFFFFF, // white
+    .logoKey = 230,
+    .logo = ModelLogo::TextOnly,
+    .colouredCells = false,
+    .ink = 0xFF000000, // black
+    .openingLight = 50,
+    .emptyMemoText = "",
+};
 
 } // namespace quill

@@ -29,11 +29,11 @@ struct GlyphPlacement {
 };
 GlyphPlacement glyphPlacement(int scale);
 
-// The logo as the picture of `grid` holds it: a transparent picture as large as the part of the
-// logo that fits in the picture, holding exactly the pixels LogoStamp copies.
 // The bundled drawing font's file (TrueType).
 QByteArray drawingFontData();
 
+// The logo as the picture of `grid` holds it: a transparent picture as large as the part of the
+// logo that fits in the picture, holding exactly the pixels LogoStamp copies.
 QImage stampedLogo(const ArtGrid& grid, const QImage& logo);
 
 // stampedLogo as a layer for readers that draw it themselves and may smooth it while doing so:

@@ -1,29 +1,27 @@
 #pragma once
 
-#include "ConverterOptions.h"
+#include "ConversionOptions.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QString>
 
+#include <array>
 #include <memory>
 
 namespace quill {
 
 // One photo's results, each encoded as its file holds it; empty when not asked for.
-struct ConvertedPhoto {
-    QByteArray jpeg;
-    QByteArray png;
-    QByteArray text; // the text rows, one byte per character, CR LF after each
-    QByteArray html;
-    QByteArray ansi;
-    QByteArray svg;
-    QByteArray pdf;
+class ConvertedPhoto {
+public:
+    const QByteArray& output(OutputKind kind) const { return outputs_[std::size_t(kind)]; }
+    void setOutput(OutputKind kind, QByteArray bytes) { outputs_[std::size_t(kind)] = std::move(bytes); }
 
-    const QByteArray& output(OutputKind kind) const;
+private:
+    std::array<QByteArray, std::size_t(OutputKind::Ansi) + 1> outputs_;
 };
 
-// The part of the converter that needs Qt Gui: pictures, web pages, SVG, PDF and ANSI text, the
+// The part of a conversion that needs Qt Gui: pictures, web pages, SVG, PDF and ANSI text, the
 // colour model, and photos other than JPEGs. It lives in the drawing module, which the converter
 // loads only for such conversions, so that turning a JPEG into text never loads the GUI library.
 class PictureEngine {
@@ -36,15 +34,10 @@ public:
     virtual void prepareLoading() = 0;
     // Registers the bundled fonts, once; throws quill::Error when they cannot be.
     virtual void registerBundledFonts() = 0;
-    // Converts one photo as convertPhoto does (see Conversion.h).
-    virtual ConvertedPhoto convertPhoto(const QString& photo, const ConverterOptions& options) = 0;
+    // Converts one photo into every output the options ask for, all from one grid. Throws
+    // quill::Error with the loader's message when the photo cannot be read, and when it leaves
+    // nothing to draw.
+    virtual ConvertedPhoto convertPhoto(const QString& photo, const ConversionOptions& options) = 0;
 };
-
-// The engine in use: the one given to usePictureEngine, or else the drawing module installed with
-// the converter, loaded on the first call. Throws quill::Error when the module cannot be loaded.
-PictureEngine& pictureEngine();
-
-// Makes `engine` the one in use, for programs and tests that link the drawing code themselves.
-void usePictureEngine(PictureEngine& engine);
 
 } // namespace quill

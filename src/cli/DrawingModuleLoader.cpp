@@ -1,4 +1,4 @@
-#include "PictureEngine.h"
+#include "DrawingModuleLoader.h"
 
 #include "Error.h"
 
@@ -43,20 +43,6 @@ PictureEngine& loadDrawingModule()
 }
 
 } // namespace
-
-const QByteArray& ConvertedPhoto::output(OutputKind kind) const
-{
-    switch (kind) {
-    case OutputKind::Jpeg: return jpeg;
-    case OutputKind::Png: return png;
-    case OutputKind::Text: return text;
-    case OutputKind::Html: return html;
-    case OutputKind::Ansi: return ansi;
-    case OutputKind::Svg: return svg;
-    case OutputKind::Pdf: return pdf;
-    }
-    return jpeg;
-}
 
 PictureEngine& pictureEngine()
 {

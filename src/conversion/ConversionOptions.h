@@ -1,0 +1,52 @@
+#pragma once
+
+#include "ArtGrid.h"
+#include "ArtModel.h"
+#include "GridPlan.h"
+#include "Outputs.h"
+#include "PrintOptions.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <optional>
+
+namespace quill {
+
+enum class Model { Text, Colour };
+
+// The most light the text model adds (the input screen's track bar ends there).
+inline constexpr int kMostLight = 100;
+
+// The largest --width: the text model's picture is then 6000 x 7000 pixels.
+inline constexpr int kLargestWidth = 1000;
+
+// What one photo's conversion is asked for: the model, its settings and the outputs. The same
+// for every photo of a run; the converter's side and the drawing module's both read it.
+struct ConversionOptions {
+    Model model = Model::Text;
+    Channel channel = Channel::Red;
+    int light = kTextOnlyModel.openingLight; // what the input screen applies on opening a photo
+    std::optional<QString> text; // colour model: the memo's text before upper-casing
+
+    // Options that change the art; their defaults give the desktop program's result.
+    QByteArray ramp;        // --ramp: dark to light, spread evenly; empty: the program's own ramp
+    double textAspect = 0;  // --text-aspect: thins the text rows; 0 keeps every row
+    int width = kSizeLimit; // --width: the square a photo is reduced to fit
+    // --exact: decode photos in full and light the full picture, as the desktop program does,
+    // instead of decoding a JPEG at a reduced scale.
+    bool exact = false;
+    int scale = 1;            // --scale: pictures, SVG and the art-sized PDF page with cells this many times larger
+    Paper paper = Paper::Art; // --page: the PDF's page
+
+    QList<OutputKind> outputs; // what each photo is turned into, in the table's order
+
+    bool wants(OutputKind kind) const { return outputs.contains(kind); }
+    // Drawing or measuring cells needs the bundled fonts (see the table of outputs).
+    bool needsFonts() const;
+    // The colour model's text as the memo would hold it: upper-cased, the default passage when
+    // none is given, the model's empty-memo text when it is empty.
+    QString memoText() const;
+};
+
+} // namespace quill

@@ -1,0 +1,67 @@
+#include "ConversionPlan.h"
+
+#include "Error.h"
+#include "JpegFile.h"
+#include "TextPreparation.h"
+
+namespace quill {
+namespace {
+
+// Twice rather than once: it halves the distance from the full decode for about a sixth more time
+// (bench/fidelity-bench.sh).
+constexpr int kReducedDecodeOversampling = 2;
+
+TextOnlyOptions textOptionsFor(const ConversionOptions& options)
+{
+    TextOnlyOptions textOptions;
+    textOptions.channel = options.channel;
+    if (!options.ramp.isEmpty())
+        textOptions.ramp = evenRamp(options.ramp);
+    return textOptions;
+}
+
+ArtGrid withCells(ArtGrid grid, const QString& photoName)
+{
+    if (!grid.hasCells())
+        throw Error(QStringLiteral("%1: the photo has nothing to draw.").arg(photoName));
+    return grid;
+}
+
+} // namespace
+
+LoadOptions loadOptionsFor(const ConversionOptions& options)
+{
+    LoadOptions load;
+    if (!options.exact)
+        load.reduceForTarget = kReducedDecodeOversampling * options.width;
+    load.explainTooLarge = true; // the converter says when a picture is over the budget
+    return load;
+}
+
+ArtGrid gridForOptions(const QString& photoName, const WorkPicture& work, const ConversionOptions& options,
+                       CellMetrics metrics)
+{
+    return withCells(options.model == Model::Text
+                         ? composeTextOnlyGrid(work, textOptionsFor(options), metrics)
+                         : composeColourTextGrid(work, prepareText(options.memoText()), metrics),
+                     photoName);
+}
+
+WorkPicture workPictureOfJpeg(const QString& photo, const ConversionOptions& options)
+{
+    // The colour model adds no light; light 0 leaves a JPEG's opaque pixels as they are.
+    const int light = options.model == Model::Text ? options.light : 0;
+    return loadLitReducedJpegFile(photo, loadOptionsFor(options), light, options.width);
+}
+
+bool convertsWithoutDrawing(const QString& photo, const ConversionOptions& options)
+{
+    if (options.model != Model::Text || !hasJpegExtension(photo))
+        return false;
+    for (const OutputKind kind : options.outputs)
+        if (outputFormat(kind).maker != OutputMaker::Core)
+            return false;
+    return true;
+}
+
+} // namespace quill

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "ArtGrid.h"
+#include "ConversionOptions.h"
+#include "DecodeLimits.h"
+
+#include <QString>
+
+namespace quill {
+
+// How a photo is decoded for the options: by default a JPEG at the smallest DCT scale that covers
+// twice the target (the grid's one area-averaging step does the rest); with --exact in full.
+LoadOptions loadOptionsFor(const ConversionOptions& options);
+
+// The grid of a photo's work picture (reduced, and for the text model lit by options.light) as the
+// options make it, its cells measured when `metrics` are given. Throws quill::Error when the photo
+// leaves nothing to draw.
+ArtGrid gridForOptions(const QString& photoName, const WorkPicture& work, const ConversionOptions& options,
+                       CellMetrics metrics = {});
+
+// The JPEG `photo` decoded, lit (text model) and reduced for the options, row by row as libjpeg
+// decodes it (see loadLitReducedJpegFile). Throws quill::Error with the loader's message.
+WorkPicture workPictureOfJpeg(const QString& photo, const ConversionOptions& options);
+
+// True when converting `photo` needs nothing but the engine's core: a JPEG, the text model, and
+// only outputs the core makes (the table's OutputMaker::Core).
+bool convertsWithoutDrawing(const QString& photo, const ConversionOptions& options);
+
+} // namespace quill

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QLatin1StringView>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <span>
+
+namespace quill {
+
+// What a photo can be turned into.
+enum class OutputKind { Jpeg, Png, Text, Html, Svg, Pdf, Ansi };
+
+// Who can make an output: the engine's core alone (from a grid without measured cells, so a JPEG's
+// text rows need no GUI library), or only the drawing module.
+enum class OutputMaker { Core, Drawing };
+
+// Which models make an output.
+enum class OutputModels { Both, TextOnly, ColourOnly };
+
+// One row of the table of outputs: everything the options, the help, batch naming and both
+// conversion sides need to know of one output. A new output is one row here and its writer in
+// the drawing module (drawing/OutputWriters.cpp).
+struct OutputFormat {
+    OutputKind kind;
+    QLatin1StringView name;         // in --format, and the suffix of a batch's file: "txt"
+    QLatin1StringView alias;        // also taken by --format: "jpeg"; empty when none
+    QLatin1StringView option;       // the one-photo option naming its file: "txt" is --txt FILE
+    QLatin1StringView pictureSuffixes; // for -o: the file suffixes that choose this output, comma-separated
+    QLatin1StringView optionHelp;   // the one-photo option's help, after its name
+    bool inBatch;                   // can be written into --output-dir
+    bool takesFile;                 // false: standard output only (--ansi)
+    bool needsFonts;                // drawing or measuring cells needs the bundled fonts
+    OutputMaker maker;
+    OutputModels models;
+};
+
+// Every output, in the order a photo's outputs are written.
+std::span<const OutputFormat> outputFormats();
+
+const OutputFormat& outputFormat(OutputKind kind);
+
+// The output --format names `name` (its name or alias, any case), or nullptr.
+const OutputFormat* outputFormatNamed(const QString& name);
+
+// The picture output -o writes for a file of this name (by its suffix, any case), or nullptr.
+const OutputFormat* pictureFormatOfFile(const QString& path);
+
+// The output whose own suffix (or alias, or picture suffix) the file name carries, or nullptr:
+// "a.pdf" names the PDF.
+const OutputFormat* outputFormatOfFile(const QString& path);
+
+// The file suffixes -o takes, with their dots: ".jpg", ".jpeg", ".png".
+QStringList pictureSuffixes();
+
+// The --format names of the batch outputs: "jpg, png, txt, html, svg, pdf" with `lastJoin`
+// ("or", "and") before the last.
+QString batchFormatNames(const QString& lastJoin = {});
+
+} // namespace quill

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "ArtGrid.h"
+#include "ConversionOptions.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+namespace quill {
+
+// The writer of every output of the table, from one photo's grid. The picture that JPEG and PNG
+// encode is drawn once, on first use.
+class OutputWriters {
+public:
+    OutputWriters(const ArtGrid& grid, const QString& photoName, const ConversionOptions& options);
+
+    QByteArray write(OutputKind kind);
+
+private:
+    const QImage& picture();
+
+    const ArtGrid& grid_;
+    QString photoName_;
+    const ConversionOptions& options_;
+    QImage picture_;
+};
+
+} // namespace quill
