@@ -11,11 +11,22 @@ namespace {
 struct Input {
     const QByteArray* data = nullptr;
     qsizetype at = 0;
+    // Rows libpng has decoded, and how many the picture has: once all are there, it reads no more
+    // (after its last row libpng would inflate whatever compressed data is left).
+    qint64 rowsDecoded = 0;
+    qint64 rowsInPicture = -1;
 };
+
+bool isComplete(const Input& input)
+{
+    return input.rowsInPicture >= 0 && input.rowsDecoded >= input.rowsInPicture;
+}
 
 void readBytes(png_structp png, png_bytep out, png_size_t count)
 {
     auto* input = static_cast<Input*>(png_get_io_ptr(png));
+    if (isComplete(*input))
+        png_error(png, "the picture is complete");
     if (count > size_t(input->data->size() - input->at))
         png_error(png, "read past the end");
     std::memcpy(out, input->data->constData() + input->at, count);
@@ -28,6 +39,24 @@ void readBytes(png_structp png, png_bytep out, png_size_t count)
 }
 
 void ignore(png_structp, png_const_charp) {}
+
+// Called by libpng for every row it decodes, after the row is whole and before it is handed over.
+void countRow(png_structp png, png_row_infop, png_bytep)
+{
+    ++static_cast<Input*>(png_get_io_ptr(png))->rowsDecoded;
+}
+
+// The rows libpng decodes for a picture: each pass's own, for an interlaced one.
+qint64 rowsDecodedFor(png_uint_32 width, png_uint_32 height, bool interlaced)
+{
+    if (!interlaced)
+        return height;
+    qint64 rows = 0;
+    for (int pass = 0; pass < 7; ++pass)
+        if (PNG_PASS_COLS(width, pass) > 0)
+            rows += PNG_PASS_ROWS(height, pass);
+    return rows;
+}
 
 // Chunks whose content never reaches the pixels; zTXt, iTXt and iCCP would be inflated.
 constexpr png_byte kSkippedChunks[] = "tEXt\0zTXt\0iTXt\0iCCP\0sPLT\0eXIf\0hIST\0";
@@ -77,23 +106,33 @@ bool readHeader(png_structp png, png_infop info, bool& deep, int& passes)
 #endif
     }
     passes = png_set_interlace_handling(png);
+    png_set_read_user_transform_fn(png, countRow);
     png_read_update_info(png, info);
     return png_get_rowbytes(png, info) == png_get_image_width(png, info) * (deep ? 8u : 4u);
 }
 
-bool readRows(png_structp png, int height, int passes, PngRowSink& sink)
+// `row` is where the loop stands, kept outside this frame so that it survives a longjmp.
+bool readRows(png_structp png, const Input& input, int height, int passes, PngRowSink& sink, int& row)
 {
-    if (setjmp(png_jmpbuf(png)) != 0)
-        return false;
+    if (setjmp(png_jmpbuf(png)) != 0) {
+        if (!isComplete(input))
+            return false;
+        // Stopped after the last decoded row, before libpng inflated the surplus: the rows from
+        // the one being read on are whole.
+        for (int y = row; y < height; ++y)
+            sink.rowDone(y);
+        return true;
+    }
     for (int pass = 0; pass < passes; ++pass) {
         for (int y = 0; y < height; ++y) {
+            if (pass == passes - 1)
+                row = y;
             png_read_row(png, sink.rowFor(y), nullptr);
             if (pass == passes - 1)
                 sink.rowDone(y);
         }
     }
-    // The end chunk is not read: past the last row lies nothing the picture needs, and reading it
-    // would inflate whatever surplus a file carries.
+    // The end chunk is not read: past the last row lies nothing the picture needs.
     return true;
 }
 
@@ -132,6 +171,7 @@ PngDecoder::PngDecoder(const QByteArray& data) : state_(std::make_unique<State>(
         return;
     s.size = QSize(int(png_get_image_width(s.png, s.info)), int(png_get_image_height(s.png, s.info)));
     s.interlaced = s.passes > 1;
+    s.input.rowsInPicture = rowsDecodedFor(png_get_image_width(s.png, s.info), png_get_image_height(s.png, s.info), s.interlaced);
     s.valid = s.size.width() > 0 && s.size.height() > 0;
 }
 
@@ -171,7 +211,8 @@ bool PngDecoder::decode(PngRowSink& sink)
     if (!state_->valid || state_->used)
         return false;
     state_->used = true;
-    return readRows(state_->png, state_->size.height(), state_->passes, sink);
+    int row = 0;
+    return readRows(state_->png, state_->input, state_->size.height(), state_->passes, sink, row);
 }
 
 QImage decodePng(const QByteArray& data, qint64 byteBudget)
