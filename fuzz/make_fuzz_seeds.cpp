@@ -1,5 +1,5 @@
 // Writes the fuzzer's starting files into the folder given: tiny pictures of every format and the
-// hostile files' classes that fit the fuzzer's input length, made in code, each led by the byte
+// hostile files' classes that fit the fuzzer's input length (but the honest bombs), made in code, each led by the byte
 // that picks its extension in the fuzz targets.
 #include "HostileFiles.h"
 #include "SampleFiles.h"
@@ -78,7 +78,8 @@ int main(int argc, char** argv)
     ok &= writeSeed(folder, "turned.wmp", Wmp, samples::jpegXrFile(opaque, samples::JxrLayout::Gray8, 5));
     for (const hostile::HostileFile& file : hostile::allFiles()) {
         const int extension = extensionOf(file.suffix);
-        if (extension >= 0 && file.bytes.size() < kLongestSeed)
+        // Honest bombs truly decode to pictures of hundreds of megabytes: too slow for a fuzzer.
+        if (extension >= 0 && file.bytes.size() < kLongestSeed && file.cost != hostile::Cost::HonestBomb)
             ok &= writeSeed(folder, "hostile-" + file.name + u'.' + file.suffix, extension, file.bytes);
     }
     return ok ? 0 : 1;
