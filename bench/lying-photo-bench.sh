@@ -2,7 +2,8 @@
 # How long and how much memory both programs take to refuse a photo whose header lies: a 32 KB
 # JPEG (600 x 450) whose frame header claims 65500 x 65500, and the same photo cut in half; then
 # the hostile JPEGs of the test generator (tests/support/hostile/HostileJpeg.cpp: scan storms of
-# both entropy coders, comment padding, a 16000 x 16000 picture cut short, damaged data).
+# both entropy coders, comment padding, a 16000 x 16000 picture cut short, damaged data); and the
+# converter on every other format's hostile classes (bench/lying-formats-rows.sh).
 #
 #   bench/lying-photo-bench.sh [BUILD_DIR]     (BUILD_DIR default: build)
 #
@@ -73,6 +74,9 @@ for photo in lying cut empty "${hostile_rows[@]}"; do
   esac
   printf '  %-58s %6.2f s  %8d KB peak   %s\n' "$photo" "$seconds" "$kilobytes" "$outcome"
 done
+
+# Every other format's liars and bombs, and names that are no regular files.
+source "$repo/bench/lying-formats-rows.sh"
 
 unset QT_QPA_PLATFORM
 Xvfb :97 -screen 0 1280x1024x24 >/dev/null 2>&1 &

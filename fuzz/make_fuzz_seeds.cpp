@@ -1,5 +1,7 @@
-// Writes the fuzzer's starting files into the folder given: tiny pictures of every format, made
-// in code, each led by the byte that picks its extension in the fuzz targets.
+// Writes the fuzzer's starting files into the folder given: tiny pictures of every format and the
+// hostile files' classes that fit the fuzzer's input length (but the honest bombs), made in code, each led by the byte
+// that picks its extension in the fuzz targets.
+#include "HostileFiles.h"
 #include "SampleFiles.h"
 
 #include <QDir>
@@ -13,6 +15,14 @@ namespace {
 // The same order as the fuzz target's table.
 enum Extension { Bmp = 0, Jpg = 1, Png = 3, Gif = 4, Tif = 5, Ico = 7, Wmp = 8 };
 constexpr int kReduced = 10; // added to the extension: the loader may decode reduced
+// scripts/fuzz's -max_len: longer files would only be cut.
+constexpr qsizetype kLongestSeed = 16384;
+
+int extensionOf(const QString& suffix)
+{
+    static const QStringList kTable = {"bmp", "jpg", "jpeg", "png", "gif", "tif", "tiff", "ico", "wmp"};
+    return int(kTable.indexOf(suffix));
+}
 
 bool writeSeed(const QDir& folder, const QString& name, int choice, const QByteArray& bytes)
 {
@@ -66,5 +76,11 @@ int main(int argc, char** argv)
     ok &= writeSeed(folder, "photo.wmp", Wmp, samples::jpegXrFile(opaque));
     ok &= writeSeed(folder, "alpha.wmp", Wmp, samples::jpegXrFile(translucent, samples::JxrLayout::Bgra32));
     ok &= writeSeed(folder, "turned.wmp", Wmp, samples::jpegXrFile(opaque, samples::JxrLayout::Gray8, 5));
+    for (const hostile::HostileFile& file : hostile::allFiles()) {
+        const int extension = extensionOf(file.suffix);
+        // Honest bombs truly decode to pictures of hundreds of megabytes: too slow for a fuzzer.
+        if (extension >= 0 && file.bytes.size() < kLongestSeed && file.cost != hostile::Cost::HonestBomb)
+            ok &= writeSeed(folder, "hostile-" + file.name + u'.' + file.suffix, extension, file.bytes);
+    }
     return ok ? 0 : 1;
 }

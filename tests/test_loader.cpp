@@ -2,7 +2,10 @@
 #include "JpegDecoder.h"
 #include "JpegFile.h"
 #include "LightRows.h"
+#include "LightPass.h"
 #include "PictureLoader.h"
+#include "PixelBridge.h"
+#include "ReducedPicture.h"
 #include "SampleFiles.h"
 #include "SizeClaims.h"
 
@@ -267,6 +270,119 @@ class LoaderTest : public QObject {
 
 private slots:
     void initTestCase() { QVERIFY(dir_.isValid()); }
+
+    // Our PNG decoder against Qt's, on every kind of PNG: the same picture to the bit.
+    void pngDecodesAsQtDoes_data()
+    {
+        QTest::addColumn<QByteArray>("png");
+        struct Kind {
+            const char* name;
+            int depth, colour, channels;
+            QByteArray chunks;
+            bool interlaced;
+        };
+        QByteArray palette, paletteAlpha;
+        for (int i = 0; i < 256; ++i) {
+            palette.append(char(i)).append(char(255 - i)).append(char(i * 7));
+            paletteAlpha.append(char(i * 3));
+        }
+        const QByteArray plte = samples::pngChunk("PLTE", palette);
+        const QList<Kind> kinds = {
+            {"grey 1", 1, 0, 1, {}, false},
+            {"grey 2", 2, 0, 1, {}, false},
+            {"grey 4", 4, 0, 1, {}, false},
+            {"grey 8", 8, 0, 1, {}, false},
+            {"grey 16", 16, 0, 1, {}, false},
+            {"grey 8, transparent grey", 8, 0, 1, samples::pngChunk("tRNS", QByteArray::fromHex("0040")), false},
+            {"grey 16, transparent grey", 16, 0, 1, samples::pngChunk("tRNS", QByteArray::fromHex("4040")), false},
+            {"grey and alpha 8", 8, 4, 2, {}, false},
+            {"grey and alpha 16", 16, 4, 2, {}, false},
+            {"RGB 8", 8, 2, 3, {}, false},
+            {"RGB 16", 16, 2, 3, {}, false},
+            {"RGB 8, transparent colour", 8, 2, 3, samples::pngChunk("tRNS", QByteArray::fromHex("004000400040")), false},
+            {"RGBA 8", 8, 6, 4, {}, false},
+            {"RGBA 16", 16, 6, 4, {}, false},
+            {"RGBA 8, interlaced", 8, 6, 4, {}, true},
+            {"palette 8", 8, 3, 1, plte, false},
+            {"palette 8 with alpha", 8, 3, 1, plte + samples::pngChunk("tRNS", paletteAlpha), false},
+            {"palette 4", 4, 3, 1, plte, false},
+            {"palette 1, interlaced", 1, 3, 1, plte, true},
+        };
+        constexpr int kWidth = 37, kHeight = 11;
+        quint32 state = 7;
+        for (const Kind& kind : kinds) {
+            const int rowBytes = (kWidth * kind.depth * kind.channels + 7) / 8;
+            QByteArray rows;
+            for (int y = 0; y < kHeight; ++y) {
+                rows.append('\0');
+                for (int x = 0; x < rowBytes; ++x) {
+                    state = state * 1103515245u + 12345u;
+                    rows.append(char(x % 5 == 0 ? 0x40 : state >> 24)); // some pixels hit the transparent value
+                }
+            }
+            QByteArray png = samples::pngFile(kWidth, kHeight, kind.depth, kind.colour, rows, kind.chunks);
+            if (kind.interlaced) // the same rows written interlaced by Qt's decoder and encoder
+                png = samples::qtFile(QImage::fromData(png, "png"), "png");
+            QTest::newRow(kind.name) << png;
+        }
+    }
+
+    void pngDecodesAsQtDoes()
+    {
+        QFETCH(QByteArray, png);
+        QImage reference;
+        QVERIFY(reference.loadFromData(png, "png"));
+        reference.convertTo(QImage::Format_ARGB32_Premultiplied);
+        const QImage picture = loaded(written(QStringLiteral("kind.png"), png));
+        QCOMPARE(picture.size(), reference.size());
+        QCOMPARE(picture, reference);
+    }
+
+    // The converter's road: a PNG or TIFF lit and reduced row by row as it is decoded gives what loading
+    // it whole, lighting and reducing gives, to the bit.
+    void reducedRowByRowAsWhole_data()
+    {
+        QTest::addColumn<QByteArray>("png");
+        QTest::addColumn<int>("light"); // -1: none
+        QImage translucent = samples::photo(701, 467).convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < translucent.height(); ++y)
+            for (int x = 0; x < translucent.width(); ++x)
+                if ((x + y) % 7 == 0)
+                    translucent.setPixel(x, y, qRgba(200, 100, x % 256, (x * y) % 256));
+        const QByteArray eight = samples::qtFile(translucent, "png");
+        const QByteArray deep = samples::qtFile(translucent.convertToFormat(QImage::Format_RGBA64), "png");
+        const QByteArray tall = samples::qtFile(samples::photo(90, 1200), "png");
+        QTest::newRow("8-bit, no light") << eight << -1;
+        QTest::newRow("8-bit, light 50") << eight << 50;
+        QTest::newRow("16-bit, no light") << deep << -1;
+        QTest::newRow("16-bit, light 120") << deep << 120;
+        QTest::newRow("tall, light 0") << tall << 0;
+        // TIFF rows: bilevel both ways round, and 8-bit grey.
+        QImage mono = samples::photo(703, 411).convertToFormat(QImage::Format_Mono, Qt::ThresholdDither);
+        QTest::newRow("TIFF bilevel, light 30") << samples::qtFile(mono, "tiff") << 30;
+        mono.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
+        QTest::newRow("TIFF bilevel, 0 white, no light") << samples::qtFile(mono, "tiff") << -1;
+        QTest::newRow("TIFF grey, light 10") << samples::qtFile(samples::photo(650, 720).convertToFormat(QImage::Format_Grayscale8), "tiff") << 10;
+    }
+
+    void reducedRowByRowAsWhole()
+    {
+        QFETCH(QByteArray, png);
+        QFETCH(int, light);
+        const QString path = written(png.startsWith("II") || png.startsWith("MM") ? QStringLiteral("reduced.tif") : QStringLiteral("reduced.png"), png);
+        const std::optional<int> lit = light >= 0 ? std::optional<int>(light) : std::nullopt;
+        const WorkPicture streamed = loadLitReducedPicture(path, {}, lit);
+        QImage whole = loadPicture(path);
+        if (lit)
+            lightInPlace(whole, *lit);
+        const WorkPicture expected = reduceToFit(viewOf(whole));
+        QCOMPARE(streamed.landscape, expected.landscape);
+        QCOMPARE(streamed.band, expected.band);
+        QCOMPARE(streamed.picture.size(), expected.picture.size());
+        for (int y = 0; y < expected.picture.height(); ++y)
+            QVERIFY2(std::equal(streamed.picture.row(y), streamed.picture.row(y) + expected.picture.width(), expected.picture.row(y)),
+                     qPrintable(QString::number(y)));
+    }
 
     void everyExtensionLoads_data()
     {

@@ -7,6 +7,16 @@ Error loadingBitmapFailed(const QString& path)
     return Error(QStringLiteral("Loading bitmap failed (%1).").arg(path));
 }
 
+Error pictureTooLarge(const QString& path, int width, int height, qint64 budget)
+{
+    return Error(QStringLiteral("Loading bitmap failed (%1): the picture, %2 x %3 pixels, is too large to load "
+                                "(one photo may take %4 MB decoded).")
+                     .arg(path)
+                     .arg(width)
+                     .arg(height)
+                     .arg(budget >> 20));
+}
+
 Error loadingBitmapFailed()
 {
     return Error(QStringLiteral("Loading bitmap failed."));

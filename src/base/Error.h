@@ -23,6 +23,8 @@ private:
 namespace errors {
 // "Loading bitmap failed (%s)." with the file name.
 Error loadingBitmapFailed(const QString& path);
+// "Loading bitmap failed (%s): ..." for a picture whose decode would take more than `budget` bytes.
+Error pictureTooLarge(const QString& path, int width, int height, qint64 budget);
 // "Loading bitmap failed." (a picture decoded from memory).
 Error loadingBitmapFailed();
 // "Saving bitmap failed."

@@ -2,6 +2,8 @@
 
 #include "ConversionPlan.h"
 #include "DrawingModuleLoader.h"
+#include "PhotoFile.h"
+#include "PhotoFormats.h"
 #include "TextSampling.h"
 #include "WorkingMemory.h"
 
@@ -9,6 +11,9 @@ namespace quill {
 
 ConvertedPhoto convertPhoto(const QString& photo, const ConversionOptions& options)
 {
+    // A FIFO, a device or a socket is refused before anything opens it.
+    if (hasDecoderFor(photo))
+        requirePhotoFile(photo);
     if (!convertsWithoutDrawing(photo, options)) {
         if (options.wants(OutputKind::Jpeg) || options.wants(OutputKind::Png))
             prepareHeapForPictures();

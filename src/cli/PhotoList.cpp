@@ -1,5 +1,6 @@
 #include "PhotoList.h"
 
+#include "PhotoFile.h"
 #include "PhotoFormats.h"
 
 #include <QDir>
@@ -28,11 +29,18 @@ PhotoList collectPhotos(const QStringList& arguments)
         list.folders += argument;
         const QDir folder(argument);
         int found = 0;
-        for (const QString& name : folder.entryList(QDir::Files, QDir::Name)) {
-            if (hasDecoderFor(name)) {
-                add(folder.filePath(name));
-                ++found;
+        // System entries too (FIFOs, devices, sockets, links to them or to nothing): they are
+        // skipped, and the run says so.
+        for (const QString& name : folder.entryList(QDir::Files | QDir::System, QDir::Name)) {
+            if (!hasDecoderFor(name))
+                continue;
+            const QString path = folder.filePath(name);
+            if (!isRegularFile(path)) {
+                list.skipped += QStringLiteral("skipped \"%1\": not a regular file").arg(path);
+                continue;
             }
+            add(path);
+            ++found;
         }
         if (found == 0 && list.error.isEmpty())
             list.error = QStringLiteral("the folder \"%1\" holds no photos").arg(argument);

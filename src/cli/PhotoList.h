@@ -12,10 +12,12 @@ struct PhotoList {
     QStringList photos;  // each photo once, in the order given; a folder's photos sorted by name
     QStringList folders; // the folders among the arguments
     QString error;       // a usage error: a folder without photos
+    QStringList skipped; // a note for each entry of a folder with a photo's name that is no regular file
 };
 
 // Turns the photo arguments into photos: a folder stands for its files with a photo extension
-// (not its subfolders); anything else is taken as a photo, to be reported if it cannot be read.
+// (not its subfolders) that are regular files; anything else is taken as a photo, to be reported
+// if it cannot be read.
 PhotoList collectPhotos(const QStringList& arguments);
 
 // One photo of a batch and where its outputs go.

@@ -1,6 +1,7 @@
 #include "Progress.h"
 
 #include "DecoderMessages.h"
+#include "PrintedText.h"
 
 #include <QMutexLocker>
 #include <atomic>
@@ -132,7 +133,7 @@ void Progress::drawBar()
     if (skipped_ > 0)
         bar += QStringLiteral(" (%1 skipped)").arg(skipped_);
     if (!last_.isEmpty())
-        bar += u' ' + last_;
+        bar += u' ' + withControlsEscaped(last_);
     const int columns = terminalColumns(stream_) - 1; // never wrap: \r must return to this line
     if (bar.size() > columns)
         bar = bar.left(columns);
@@ -143,7 +144,7 @@ void Progress::drawBar()
 
 void Progress::print(const QString& text)
 {
-    std::fputs(text.toLocal8Bit().constData(), stream_);
+    std::fputs(withControlsEscaped(text).toLocal8Bit().constData(), stream_);
     std::fputc('\n', stream_);
     std::fflush(stream_);
 }

@@ -6,6 +6,7 @@
 #include "Error.h"
 #include "PhotoList.h"
 #include "DrawingModuleLoader.h"
+#include "PrintedText.h"
 #include "Progress.h"
 #include "StandardInputPhoto.h"
 #include "WorkingMemory.h"
@@ -37,7 +38,7 @@ void printQtMessage(QtMsgType type, const QMessageLogContext& context, const QSt
 
 void printError(const QString& message)
 {
-    std::fprintf(stderr, "quillmark-convert: %s\n", qPrintable(message));
+    std::fprintf(stderr, "quillmark-convert: %s\n", qPrintable(quill::withControlsEscaped(message)));
 }
 
 int usageError(const QString& message)
@@ -177,6 +178,8 @@ int main(int argc, char** argv)
     if (!options.isBatch() && !list.folders.isEmpty())
         return usageError(QStringLiteral("\"%1\" is a folder: give --output-dir DIR for its photos").arg(list.folders.first()));
 
+    for (const QString& note : list.skipped)
+        printError(note);
     for (const QString& warning : quill::textWarnings(options))
         printError(QStringLiteral("warning: ") + warning);
 

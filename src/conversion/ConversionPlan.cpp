@@ -42,6 +42,7 @@ LoadOptions loadOptionsFor(const ConversionOptions& options)
     LoadOptions load;
     if (!options.exact)
         load.reduceForTarget = kReducedDecodeOversampling * options.width;
+    load.explainTooLarge = true; // the converter says when a picture is over the budget
     return load;
 }
 

@@ -6,6 +6,7 @@
 #include "OutputWriters.h"
 #include "PhotoGrid.h"
 #include "PictureLoader.h"
+#include "ReducedPicture.h"
 #include "PixelBridge.h"
 
 #include <QFileInfo>
@@ -44,12 +45,10 @@ ArtGrid convertToGrid(const QString& photo, const ConversionOptions& options)
     const CellMetrics metrics = options.needsFonts() ? measuredCells(model) : CellMetrics{};
     if (hasJpegExtension(photo))
         return gridForOptions(photo, workPictureOfJpeg(photo, options), options, metrics);
-    // Other formats are decoded whole.
-    QImage picture = loadPicture(photo, loadOptionsFor(options));
-    if (options.model == Model::Text)
-        lightInPlace(picture, options.light);
-    const QImage pixels = asPremultiplied(picture);
-    return gridForOptions(photo, reduceToFit(viewOf(pixels), options.width), options, metrics);
+    // The colour model adds no light (and keeps transparency).
+    const std::optional<int> light = options.model == Model::Text ? std::optional<int>(options.light) : std::nullopt;
+    return gridForOptions(photo, loadLitReducedPicture(photo, loadOptionsFor(options), light, options.width), options,
+                          metrics);
 }
 
 PictureEngine& drawingEngine()

@@ -22,6 +22,9 @@ struct LoadOptions {
     int reduceForTarget = 0;
     // Bytes one decode may allocate (see kDecodeByteBudget).
     qint64 byteBudget = kDecodeByteBudget;
+    // A picture over the budget fails with a message that says so (the converter's), instead of
+    // the plain "Loading bitmap failed (path)." (the desktop's).
+    bool explainTooLarge = false;
 };
 
 // `size` scaled to fit a side x side square, proportions kept, rounded to the nearest, no side

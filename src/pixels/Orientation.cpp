@@ -1,37 +1,11 @@
 #include "Orientation.h"
 
-#include <QtEndian>
+#include "ByteFields.h"
 
 #include <utility>
 
 namespace quill {
 namespace {
-
-// Reads the segment's numbers in the byte order it declares; past the end reads give 0, as a
-// data stream would.
-class ExifReader {
-public:
-    ExifReader(const QByteArray& data, bool bigEndian) : data_(data), bigEndian_(bigEndian) {}
-
-    quint16 read16(qsizetype at) const
-    {
-        if (at < 0 || at + 2 > data_.size())
-            return 0;
-        const auto* bytes = reinterpret_cast<const uchar*>(data_.constData() + at);
-        return bigEndian_ ? qFromBigEndian<quint16>(bytes) : qFromLittleEndian<quint16>(bytes);
-    }
-    quint32 read32(qsizetype at) const
-    {
-        if (at < 0 || at + 4 > data_.size())
-            return 0;
-        const auto* bytes = reinterpret_cast<const uchar*>(data_.constData() + at);
-        return bigEndian_ ? qFromBigEndian<quint32>(bytes) : qFromLittleEndian<quint32>(bytes);
-    }
-
-private:
-    const QByteArray& data_;
-    bool bigEndian_;
-};
 
 // The picture with source pixel (x, y) moved to (x', y') = place(x, y) in a picture of the given
 // size.
@@ -59,31 +33,31 @@ int exifOrientation(const QByteArray& app1)
     const QByteArray order = app1.mid(kTiffStart, 2);
     if (order != "II" && order != "MM")
         return 0;
-    const ExifReader reader(app1, order == "MM");
-    if (reader.read16(kTiffStart + 2) != 0x2a)
+    const ByteFields reader(app1, order == "MM");
+    if (reader.u16(kTiffStart + 2) != 0x2a)
         return 0;
 
     qsizetype at = kTiffStart + 8;
-    quint32 offset = reader.read32(kTiffStart + 4);
+    quint32 offset = reader.u32(kTiffStart + 4);
     // Each directory lies further on than the one before (directories that point back are not
     // followed), so the walk ends.
     while (at < app1.size()) {
         if (qsizetype(offset) + kTiffStart < at)
             return 0;
         at = qsizetype(offset) + kTiffStart;
-        const int entries = reader.read16(at);
+        const int entries = reader.u16(at);
         at += 2;
         for (int i = 0; i < entries && at < app1.size(); ++i, at += 12) {
-            if (reader.read16(at) != 0x0112)
+            if (reader.u16(at) != 0x0112)
                 continue;
-            const quint16 type = reader.read16(at + 2);
-            const quint32 count = reader.read32(at + 4);
-            const quint16 value = reader.read16(at + 8);
+            const quint16 type = reader.u16(at + 2);
+            const quint32 count = reader.u32(at + 4);
+            const quint16 value = reader.u16(at + 8);
             if (type != 3 || count != 1 || value < 1 || value > 8)
                 return 0;
             return value;
         }
-        offset = reader.read32(at);
+        offset = reader.u32(at);
         at += 4;
         if (offset == 0)
             break;

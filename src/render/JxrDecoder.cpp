@@ -101,10 +101,10 @@ static_assert(std::atomic<qint64>::is_always_lock_free);
 constexpr qint64 kRowsOffset = 64;
 static_assert(sizeof(Report) <= kRowsOffset);
 
-// JPEG XR spends at least a bit on each 16 x 16 macroblock (libjxr's encoder, on a flat picture,
-// about three). A file with fewer bytes than a quarter of that for the size its header claims
-// cannot hold the picture.
-constexpr qint64 kMostPixelsPerByte = 256 * 8 * 4;
+// JPEG XR spends bits on every 16 x 16 macroblock: libjxr's encoder about three on a flat grey
+// picture, its flattest. Image data with less than one bit for each macroblock its header claims
+// (a third of that) cannot hold the picture.
+constexpr qint64 kMostPixelsPerByte = 256 * 8;
 
 // libjxr's orientations as Exif numbers: it turns clockwise first, then flips.
 int exifOrientationOf(qint32 orientation)
@@ -146,6 +146,8 @@ bool decodeInto(const QByteArray& data, qint64 byteBudget, Report& report, uchar
     if (wmp.wmiDEMisc.uImageByteCount == 0 || qint64(wmp.wmiDEMisc.uImageOffset) + wmp.wmiDEMisc.uImageByteCount > size
         || (wmp.bHasAlpha && !(alphaOffset + alphaCount <= size || (alphaOffset < alphaCount && alphaCount <= size))))
         return false;
+    // The picture's own data, and its alpha plane's: what its claimed size is held to.
+    const qint64 imageBytes = qint64(wmp.wmiDEMisc.uImageByteCount) + (wmp.bHasAlpha ? std::min(alphaCount, size) : 0);
     // The alpha plane is decoded only when asked for.
     session.decoder->WMP.wmiSCP.uAlphaMode = wmp.bHasAlpha ? 2 : 0;
     // libjxr fails to decode into a turned picture: the rows come as stored, and the parent turns
@@ -158,7 +160,7 @@ bool decodeInto(const QByteArray& data, qint64 byteBudget, Report& report, uchar
     I32 height = 0;
     if (Failed(session.decoder->GetPixelFormat(session.decoder, &source))
         || Failed(session.decoder->GetSize(session.decoder, &width, &height))
-        || width <= 0 || height <= 0 || qint64(width) * height > size * kMostPixelsPerByte)
+        || width <= 0 || height <= 0 || qint64(width) * height > imageBytes * kMostPixelsPerByte)
         return false;
 
     PKPixelInfo info{};

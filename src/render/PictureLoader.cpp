@@ -1,15 +1,16 @@
 #include "PictureLoader.h"
 
-#include "Error.h"
 #include "JpegFile.h"
 #include "JxrDecoder.h"
+#include "PhotoFile.h"
 #include "PixelBridge.h"
-#include "PngCheck.h"
+#include "PngDecoder.h"
 #include "SizeClaims.h"
 
-#include <QFile>
+#include <QBuffer>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QtEndian>
 
 #include <algorithm>
 #include <mutex>
@@ -30,11 +31,6 @@ const char* qtFormatFor(const QString& suffix)
     return nullptr;
 }
 
-QString suffixOf(const QString& path)
-{
-    return QFileInfo(path).suffix().toLower();
-}
-
 int longerSide(QSize size)
 {
     return std::max(size.width(), size.height());
@@ -44,6 +40,17 @@ qint64 bytesFor(QSize size, qint64 bytesPerPixel)
 {
     return qint64(size.width()) * size.height() * bytesPerPixel;
 }
+
+// A file's bytes as Qt's decoders read a file: a seek past the end succeeds, and reads there give
+// nothing (QBuffer would refuse it with a warning of its own, which libtiff's seeks set off).
+class FileInMemory final : public QBuffer {
+public:
+    explicit FileInMemory(QByteArray* bytes) : QBuffer(bytes) {}
+    bool seek(qint64 position) override
+    {
+        return position > size() ? QIODevice::seek(position) : QBuffer::seek(position);
+    }
+};
 
 // An icon file holds several pictures; the largest one is taken, as it shows the most.
 void chooseLargestIcon(QImageReader& reader)
@@ -62,40 +69,79 @@ void chooseLargestIcon(QImageReader& reader)
     reader.jumpToImage(best);
 }
 
-QImage readWithQt(QFile& file, const char* format, const LoadOptions& options)
+// The bytes of an icon's picture `image` when it is a PNG; empty otherwise.
+QByteArray pngInIcon(const QByteArray& bytes, int image)
 {
-    const bool icon = qstrcmp(format, "ico") == 0;
-    // Before Qt's decoder sees anything: a header whose claim the file cannot hold, and a PNG that
-    // libpng cannot read (libpng would print its error itself, even when Qt only reads the header).
-    if (!fileCanHoldClaim(file, format))
+    const qsizetype entry = 6 + 16 * qsizetype(image);
+    if (image < 0 || entry + 16 > bytes.size())
         return {};
-    if (qstrcmp(format, "png") == 0 && (!pngReadsCleanly(file.readAll(), options.byteBudget) || !file.seek(0)))
+    const auto* fields = reinterpret_cast<const uchar*>(bytes.constData() + entry);
+    const quint32 size = qFromLittleEndian<quint32>(fields + 8);
+    const quint32 offset = qFromLittleEndian<quint32>(fields + 12);
+    if (offset >= quint64(bytes.size()))
         return {};
+    const QByteArray picture = bytes.mid(qsizetype(offset), qsizetype(std::min<quint64>(size, quint64(bytes.size()) - offset)));
+    return picture.startsWith("\x89PNG\r\n\x1a\n") ? picture : QByteArray();
+}
 
-    QImageReader reader(&file, format);
+QImage readPng(const QByteArray& bytes, const LoadOptions& options, QSize& tooLarge)
+{
+    // A header whose claim the file cannot hold fails before anything is allocated.
+    if (!bytesCanHoldClaim(bytes, "png"))
+        return {};
+    PngDecoder decoder(bytes);
+    if (!decoder.isValid())
+        return {};
+    if (bytesFor(decoder.size(), decoder.bytesPerPixel()) > options.byteBudget) {
+        tooLarge = decoder.size();
+        return {};
+    }
+    return decodePng(bytes, options.byteBudget);
+}
+
+QImage readWithQt(const QByteArray& bytes, const char* format, const LoadOptions& options, QSize& tooLarge)
+{
+    // Before Qt's decoder sees anything: a header whose claim the file cannot hold, data that
+    // would make a decoder work far beyond the file's size.
+    if (!bytesCanHoldClaim(bytes, format))
+        return {};
+    const bool icon = qstrcmp(format, "ico") == 0;
+    const bool bmp = qstrcmp(format, "bmp") == 0;
+    QByteArray data = bytes;
+    if (qstrcmp(format, "gif") == 0) {
+        // Only the first frame is read: the decoder gets nothing past it but the trailer.
+        data = bytes.left(gifFirstFrameEnd(bytes));
+        data.append(';');
+    }
+    FileInMemory buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format);
     reader.setAutoDetectImageFormat(false);
     reader.setAutoTransform(true);
     if (icon) {
         chooseLargestIcon(reader);
-        if (reader.currentImageNumber() > 0 && !fileCanHoldClaim(file, format, reader.currentImageNumber()))
+        const int image = reader.currentImageNumber();
+        if (image > 0 && !bytesCanHoldClaim(bytes, format, image))
             return {};
+        // A PNG in an icon goes through our own decoder, as a PNG file does.
+        const QByteArray png = pngInIcon(bytes, std::max(0, image));
+        if (!png.isEmpty())
+            return readPng(png, options, tooLarge);
     }
 
-    // Decide from the header, before anything is allocated.
-    const QSize stored = reader.size();
+    // Decide from the header, before anything is allocated. A bitmap stored top-down gives a
+    // negative height here; it is read all the same.
+    QSize stored = reader.size();
+    if (bmp)
+        stored.setHeight(std::abs(stored.height()));
     if (!stored.isValid() || stored.isEmpty())
         return {};
     const int depth = QImage::toPixelFormat(reader.imageFormat()).bitsPerPixel();
-    if (bytesFor(stored, std::max(4, depth / 8)) > options.byteBudget)
+    if (bytesFor(stored, std::max(4, depth / 8)) > options.byteBudget) {
+        tooLarge = stored;
         return {};
+    }
     return reader.read();
-}
-
-QImage readJpegXr(QFile& file, const LoadOptions& options)
-{
-    if (file.size() > options.byteBudget)
-        return {};
-    return decodeJpegXr(file.readAll(), options.byteBudget);
 }
 
 } // namespace
@@ -114,23 +160,38 @@ void prepareLoading()
     });
 }
 
+QImage decodePictureBytes(const QByteArray& bytes, const QString& path, const LoadOptions& options, QSize& tooLarge)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == u"png")
+        return readPng(bytes, options, tooLarge);
+    if (const char* qtFormat = qtFormatFor(suffix))
+        return readWithQt(bytes, qtFormat, options, tooLarge);
+    return decodeJpegXr(bytes, options.byteBudget);
+}
+
+Error loadFailure(const QString& path, const LoadOptions& options, QSize tooLarge)
+{
+    if (options.explainTooLarge && tooLarge.isValid() && !tooLarge.isEmpty())
+        return errors::pictureTooLarge(path, tooLarge.width(), tooLarge.height(), options.byteBudget);
+    return errors::loadingBitmapFailed(path);
+}
+
 QImage loadPicture(const QString& path, const LoadOptions& options)
 {
     prepareLoading();
     if (!hasDecoderFor(path))
         throw errors::loadingBitmapFailed(path);
+    requirePhotoFile(path);
     if (hasJpegExtension(path))
         return toImage(loadJpegFile(path, options));
 
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw errors::cannotOpenFile(path, file.errorString());
-
-    const QString suffix = suffixOf(path);
-    const char* qtFormat = qtFormatFor(suffix);
-    QImage picture = qtFormat != nullptr ? readWithQt(file, qtFormat, options) : readJpegXr(file, options);
+    // A file larger than the decode budget is not read at all.
+    const QByteArray bytes = readPhotoFile(path, options.byteBudget);
+    QSize tooLarge;
+    QImage picture = decodePictureBytes(bytes, path, options, tooLarge);
     if (picture.isNull())
-        throw errors::loadingBitmapFailed(path);
+        throw loadFailure(path, options, tooLarge);
 
     picture.convertTo(QImage::Format_ARGB32_Premultiplied);
     const int largest = std::max(1, options.largestSide);
@@ -147,6 +208,7 @@ WorkPicture loadReducedPicture(const QString& path, const LoadOptions& options, 
 {
     if (hasDecoderFor(path) && hasJpegExtension(path)) {
         prepareLoading();
+        requirePhotoFile(path);
         return loadReducedJpegFile(path, options, limit);
     }
     const QImage picture = loadPicture(path, options);

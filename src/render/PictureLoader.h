@@ -1,9 +1,11 @@
 #pragma once
 
 #include "DecodeLimits.h"
+#include "Error.h"
 #include "GridPlan.h"
 #include "PhotoFormats.h"
 
+#include <QByteArray>
 #include <QImage>
 #include <QString>
 
@@ -16,13 +18,25 @@ namespace quill {
 void prepareLoading();
 
 // Decodes the file chosen by its extension alone into 32-bit premultiplied ARGB, upright
-// (the orientation tag applied). Throws quill::Error: the file-open error when the file cannot
-// be opened, "Loading bitmap failed (path)." when no decoder takes the name or the content.
+// (the orientation tag applied). Only regular files are read (see readPhotoFile), never more
+// than their size. Throws quill::Error: the file-open error when the file cannot be opened,
+// "Loading bitmap failed (path)." when no decoder takes the name or the content, or the file is
+// not a regular one (a FIFO, a device, a socket); with options.explainTooLarge, a picture over
+// options.byteBudget says so.
 QImage loadPicture(const QString& path, const LoadOptions& options = {});
 
 // The work picture of the photo (see reduceToFit): to the bit reduceToFit of loadPicture's
 // picture, but a JPEG is reduced row by row as it is decoded, never held whole. Throws as
 // loadPicture does.
 WorkPicture loadReducedPicture(const QString& path, const LoadOptions& options = {}, int limit = kSizeLimit);
+
+// The decode itself, of a file other than a JPEG whose bytes are read: the picture as the file
+// holds it (not yet converted or scaled), or a null one. `tooLarge` is set to the picture's size
+// when it fails for being over options.byteBudget.
+QImage decodePictureBytes(const QByteArray& bytes, const QString& path, const LoadOptions& options, QSize& tooLarge);
+
+// The error for a picture that did not decode: "Loading bitmap failed (path).", or with
+// options.explainTooLarge and a valid `tooLarge` the message that says it is too large.
+Error loadFailure(const QString& path, const LoadOptions& options, QSize tooLarge);
 
 } // namespace quill

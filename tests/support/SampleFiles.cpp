@@ -281,9 +281,9 @@ QByteArray icoClaiming(quint32 width, quint32 height)
     return out + png;
 }
 
-QByteArray jpegXrClaiming(quint32 width, quint32 height)
+QByteArray jpegXrClaiming(quint32 width, quint32 height, const QImage& picture)
 {
-    QByteArray file = jpegXrFile(photo(32, 24));
+    QByteArray file = jpegXrFile(picture.isNull() ? photo(32, 24) : picture);
     if (file.isEmpty())
         return {};
     // The container is TIFF-like: its first directory's ImageWidth and ImageHeight entries.

@@ -96,8 +96,9 @@ QByteArray jpegClaiming(quint16 width, quint16 height);
 QByteArray tiffClaiming(quint32 width, quint32 height);
 // An icon directory holding one PNG image that claims the size.
 QByteArray icoClaiming(quint32 width, quint32 height);
-// A valid small JPEG XR file whose image header is rewritten to the given size.
-QByteArray jpegXrClaiming(quint32 width, quint32 height);
+// A valid small JPEG XR file (of `picture`, by default a 32 x 24 photo) whose image header is
+// rewritten to the given size.
+QByteArray jpegXrClaiming(quint32 width, quint32 height, const QImage& picture = {});
 
 // --- damage
 // The first `length` bytes.

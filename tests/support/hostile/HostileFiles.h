@@ -13,7 +13,8 @@
 namespace hostile {
 
 enum class Outcome {
-    Fails, // the loader refuses it with its own message
+    Fails, // the loader refuses it with its own message; when `size` is given, for being a picture
+           // of that size, over the decode budget (the converter's message says so)
     Loads, // a picture of `size` comes out
 };
 
@@ -28,7 +29,7 @@ struct HostileFile {
     QString suffix;   // the extension it is loaded under: "gif"
     QByteArray bytes;
     Outcome outcome = Outcome::Fails;
-    QSize size;       // Loads: the picture's size
+    QSize size;       // Loads: the picture's size; Fails: empty, or the size that is over the budget
     Cost cost = Cost::Liar;
 };
 
@@ -43,5 +44,8 @@ QList<HostileFile> iconFiles();
 
 // Every family's classes, in the order above.
 QList<HostileFile> allFiles();
+
+// Writes every class into `folder` as NAME.SUFFIX; false when one cannot be written.
+bool writeAllFiles(const QString& folder);
 
 } // namespace hostile
