@@ -251,11 +251,13 @@ private slots:
 
     void reportHasALinePerPhoto()
     {
+        // Larger than the grid's square: reduced row by row as it is decoded, never held whole.
+        QVERIFY(photo(400, 500, 5).save(path("large.png")));
         const Run run = convert(dir_.path(), {"--report", "report.jsonl", "--output-dir", "out", "--format", "txt,png",
-                                              "small/c.png", "small/b.bmp", "bad.jpg"});
+                                              "small/c.png", "small/b.bmp", "bad.jpg", "large.png"});
         COMPARE_EXIT(run, 1);
         const QList<QJsonObject> lines = reportLines(readAll(path("report.jsonl")));
-        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lines.size(), 4);
         struct Expected {
             const char* photo;
             const char* status;
@@ -266,6 +268,7 @@ private slots:
             {"small/c.png", "converted", {"out/c.txt", "out/c.png"}, 16, 16},
             {"small/b.bmp", "converted", {"out/b.txt", "out/b.png"}, 24, 36},
             {"bad.jpg", "failed", {}, QJsonValue(), QJsonValue()},
+            {"large.png", "converted", {"out/large.txt", "out/large.png"}, 400, 500},
         };
         for (const Expected& photo : expected) {
             const QJsonObject line = lineOf(lines, photo.photo);
@@ -283,11 +286,11 @@ private slots:
 
         // A resumed run adds its own lines: the skipped photos, and the one that failed again.
         const Run again = convert(dir_.path(), {"--skip-existing", "--report", "report.jsonl", "--output-dir", "out",
-                                                "--format", "txt,png", "small/c.png", "small/b.bmp", "bad.jpg"});
+                                                "--format", "txt,png", "small/c.png", "small/b.bmp", "bad.jpg", "large.png"});
         COMPARE_EXIT(again, 1);
         const QList<QJsonObject> all = reportLines(readAll(path("report.jsonl")));
-        QCOMPARE(all.size(), 6);
-        const QJsonObject skipped = lineOf(all.mid(3), "small/c.png");
+        QCOMPARE(all.size(), 8);
+        const QJsonObject skipped = lineOf(all.mid(4), "small/c.png");
         QCOMPARE(skipped.value(u"status").toString(), QStringLiteral("skipped"));
         QCOMPARE(strings(skipped.value(u"kept")), (QStringList{"out/c.txt", "out/c.png"}));
         QCOMPARE(strings(skipped.value(u"outputs")), QStringList());

@@ -24,7 +24,7 @@ namespace {
 class LitReducer {
 public:
     LitReducer(QSize size, const Reduction& reduction, std::optional<int> light)
-        : reduction_(reduction), light_(light), scaled_(reduction.scaled.width(), reduction.scaled.height()),
+        : size_(size), reduction_(reduction), light_(light), scaled_(reduction.scaled.width(), reduction.scaled.height()),
           reducer_(size, scaled_), lit_(size_t(size.width()))
     {
     }
@@ -40,9 +40,15 @@ public:
         }
         reducer_.addRow(y, pixels);
     }
-    WorkPicture finish(int limit) const { return placeReduced(scaled_, reduction_, limit); }
+    WorkPicture finish(int limit) const
+    {
+        WorkPicture work = placeReduced(scaled_, reduction_, limit);
+        work.photoSize = size_;
+        return work;
+    }
 
 private:
+    QSize size_;
     Reduction reduction_;
     std::optional<int> light_;
     PixelImage scaled_;
