@@ -22,13 +22,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define QUILLMARK_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QUILLMARK_ASAN 1
-#endif
-#endif
+#include "Sanitizers.h"
 
 using namespace quill;
 

@@ -16,13 +16,7 @@
 #include <cstdio>
 #include <sys/resource.h>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define QUILLMARK_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QUILLMARK_ASAN 1
-#endif
-#endif
+#include "Sanitizers.h"
 
 using namespace quill;
 

@@ -29,13 +29,7 @@
 #undef min
 #undef max
 
-#if defined(__SANITIZE_ADDRESS__)
-#define QUILLMARK_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QUILLMARK_ASAN 1
-#endif
-#endif
+#include "Sanitizers.h"
 
 using namespace quill;
 

@@ -166,9 +166,10 @@ private slots:
         QCOMPARE(python.exitCode(), 0);
         const QJsonObject job = QJsonDocument::fromJson(python.readAllStandardOutput()).object();
         QCOMPARE(job.value(u"kind").toString(), QStringLiteral("Job"));
-        const QJsonObject spec = job.value(u"spec").toObject();
-        QCOMPARE(spec.value(u"completionMode").toString(), QStringLiteral("Indexed"));
-        const QJsonArray containers = spec.value(u"template").toObject().value(u"spec").toObject().value(u"containers").toArray();
+        const QJsonObject jobBody = job.value(u"spec").toObject(); // Kubernetes' own field names
+        QCOMPARE(jobBody.value(u"completionMode").toString(), QStringLiteral("Indexed"));
+        const QJsonObject podBody = jobBody.value(u"template").toObject().value(u"spec").toObject();
+        const QJsonArray containers = podBody.value(u"containers").toArray();
         QCOMPARE(containers.size(), 1);
         const QString script = containers.first().toObject().value(u"args").toArray().first().toString();
         QVERIFY2(script.contains(u"JOB_COMPLETION_INDEX"), qPrintable(script));

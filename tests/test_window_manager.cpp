@@ -6,6 +6,7 @@
 //
 // The program under test is the one built beside this test, or the one named by the environment
 // variable QUILLMARK_APP_UNDER_TEST (to run these checks against another build).
+#include "Sanitizers.h"
 #include "XSession.h"
 
 #include <QCoreApplication>
@@ -393,7 +394,7 @@ private slots:
     // conversion, and every save, through the menu bar.
     void bothModelsRunByKeyboardAlone()
     {
-#if defined(__SANITIZE_ADDRESS__)
+#ifdef QUILLMARK_ASAN
         // Under the address sanitizer "Quillmark..." does not answer the space key after a photo
         // opened through the dialog (no result window within 20 s); not yet understood, so the
         // keyboard run is left to the plain build until it is.
