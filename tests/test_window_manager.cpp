@@ -6,7 +6,6 @@
 //
 // The program under test is the one built beside this test, or the one named by the environment
 // variable QUILLMARK_APP_UNDER_TEST (to run these checks against another build).
-#include "Sanitizers.h"
 #include "XSession.h"
 
 #include <QCoreApplication>
@@ -117,6 +116,13 @@ private:
         x_.click(window, at);
     }
 
+    // Waits until `window` is active and holds the keyboard focus: the window manager names the
+    // active window before or after it moves the focus, and keys sent in between are lost.
+    bool takesKeys(const Window& window)
+    {
+        return x_.waitUntil([&] { return x_.activeWindow() == window.id && x_.hasKeyboardFocus(window.id); });
+    }
+
     Window waitFor(const std::function<bool(const Window&)>& matches, const char* what)
     {
         const std::optional<Window> window = x_.waitFor(matches);
@@ -133,29 +139,29 @@ private:
     // Ctrl+O on the active input screen, the photo's path typed into the dialog, Enter.
     void openByKeyboard(const Window& input)
     {
-        QVERIFY(x_.waitUntil([&] { return x_.activeWindow() == input.id; }));
+        QVERIFY(takesKeys(input));
         x_.keys({QStringLiteral("ctrl+o")});
         const Window dialog = waitFor(isFileDialog, "open dialog");
         QVERIFY(dialog.id);
-        QVERIFY(x_.waitUntil([&] { return x_.activeWindow() == dialog.id; }));
+        QVERIFY(takesKeys(dialog));
         x_.type(photo_);
         x_.keys({QStringLiteral("Return")});
         QVERIFY(x_.waitForNone(isFileDialog));
-        QVERIFY(x_.waitUntil([&] { return x_.activeWindow() == input.id; }));
+        QVERIFY(takesKeys(input));
     }
 
     // The save command `rightOfPrevious` entries right of "<-- Previous", a name typed, Enter:
     // the file `written` appears.
     void saveByKeyboard(const Window& result, int rightOfPrevious, const QString& typed, const QString& written)
     {
-        QVERIFY(x_.waitUntil([&] { return x_.activeWindow() == result.id; }));
+        QVERIFY(takesKeys(result));
         QStringList keys{QStringLiteral("F10")};
         for (int i = 0; i < rightOfPrevious; ++i)
             keys += QStringLiteral("Right");
         x_.keys(keys + QStringList{QStringLiteral("Return")});
         const Window dialog = waitFor(isFileDialog, "save dialog");
         QVERIFY(dialog.id);
-        QVERIFY(x_.waitUntil([&] { return x_.activeWindow() == dialog.id; }));
+        QVERIFY(takesKeys(dialog));
         x_.type(typed);
         x_.keys({QStringLiteral("Return")});
         QVERIFY2(x_.waitUntil([&] { return QFileInfo(written).size() > 0; }), qPrintable(written));
@@ -282,7 +288,7 @@ private slots:
         QCOMPARE(dialog.transientFor, input.id);
 
         // A photo that cannot be opened: the error box opens above About and above its screen.
-        QVERIFY(x_.waitUntil([&] { return x_.activeWindow() == dialog.id; }));
+        QVERIFY(takesKeys(dialog));
         x_.type(dir_.filePath(QStringLiteral("missing/photo.png")));
         x_.keys({QStringLiteral("Return")});
         const Window box = waitFor(isErrorBox, "error box");
@@ -292,7 +298,7 @@ private slots:
         QCOMPARE(box.transientFor, input.id);
 
         // Closed, About is above the screen again.
-        QVERIFY(x_.waitUntil([&] { return x_.activeWindow() == box.id; }));
+        QVERIFY(takesKeys(box));
         x_.keys({QStringLiteral("Return")});
         QVERIFY(x_.waitForNone(isErrorBox));
         QVERIFY(x_.stackingIndex(about.id) > x_.stackingIndex(input.id));
@@ -357,6 +363,18 @@ private slots:
         QVERIFY(!x_.waitFor(isInputScreen, 1500));
     }
 
+    // A photo handed over on the command line leaves the focus where opening one does: on
+    // "Quillmark...", so that Space converts.
+    void spaceConvertsAPhotoFromTheCommandLine()
+    {
+        startProgram({photo_});
+        const Window input = waitFor(isInputScreen, "input screen");
+        QVERIFY(input.id);
+        QVERIFY(takesKeys(input));
+        x_.keys({QStringLiteral("space")});
+        QVERIFY(waitFor(isResultWindow, "result window").id);
+    }
+
     // Ctrl+C in the text-only result window: the picture as PNG and the rows as text.
     void ctrlCCopiesTheResultToTheClipboard()
     {
@@ -376,7 +394,7 @@ private slots:
         click(textOnly, QPoint(740, 43)); // "Quillmark..."
         const Window result = waitFor(isResultWindow, "result window");
         QVERIFY(result.id);
-        QVERIFY(x_.waitUntil([&] { return x_.activeWindow() == result.id; }));
+        QVERIFY(takesKeys(result));
         x_.keys({QStringLiteral("ctrl+c")});
 
         QByteArray text;
@@ -394,18 +412,12 @@ private slots:
     // conversion, and every save, through the menu bar.
     void bothModelsRunByKeyboardAlone()
     {
-#ifdef QUILLMARK_ASAN
-        // Under the address sanitizer "Quillmark..." does not answer the space key after a photo
-        // opened through the dialog (no result window within 20 s); not yet understood, so the
-        // keyboard run is left to the plain build until it is.
-        QSKIP("the keyboard-only run does not convert under the address sanitizer (open problem)");
-#endif
         const QString out = dir_.filePath(QStringLiteral("keyboard"));
         QVERIFY(QDir().mkpath(out));
         startProgram({});
         const Window start = waitFor(isStartScreen, "start screen");
         QVERIFY(start.id);
-        QVERIFY(x_.waitUntil([&] { return x_.activeWindow() == start.id; }));
+        QVERIFY(takesKeys(start));
         x_.keys({QStringLiteral("Tab"), QStringLiteral("Return")}); // the left card
 
         const Window colourInput = waitFor(isInputScreen, "colour-text input screen");
@@ -422,10 +434,10 @@ private slots:
         x_.keys({QStringLiteral("F10"), QStringLiteral("Return")}); // "<-- Previous"
         QVERIFY(x_.waitForNone(isResultWindow));
         const Window back = waitFor(isInputScreen, "colour-text input screen again");
-        QVERIFY(x_.waitUntil([&] { return x_.activeWindow() == back.id; }));
+        QVERIFY(takesKeys(back));
         x_.keys({QStringLiteral("F10"), QStringLiteral("Return")}); // "<-- Previous"
         const Window startAgain = waitFor(isStartScreen, "start screen again");
-        QVERIFY(x_.waitUntil([&] { return x_.activeWindow() == startAgain.id; }));
+        QVERIFY(takesKeys(startAgain));
         x_.keys({QStringLiteral("Tab"), QStringLiteral("Return")}); // on to the right card
 
         const Window textInput = waitFor(isInputScreen, "text-only input screen");
@@ -455,19 +467,19 @@ private slots:
         startProgram({});
         const Window start = waitFor(isStartScreen, "start screen");
         QVERIFY(start.id);
-        QVERIFY(x_.waitUntil([&] { return x_.activeWindow() == start.id; }));
+        QVERIFY(takesKeys(start));
         x_.keys({QStringLiteral("Tab"), QStringLiteral("Return")}); // the left card
         const Window input = waitFor(isInputScreen, "input screen");
         QVERIFY(input.id);
-        QVERIFY(x_.waitUntil([&] { return x_.activeWindow() == input.id; }));
+        QVERIFY(takesKeys(input));
         x_.keys({QStringLiteral("F10"), QStringLiteral("Return")}); // "<-- Previous"
         const Window back = waitFor(isStartScreen, "start screen again");
         QVERIFY(back.id);
-        QVERIFY(x_.waitUntil([&] { return x_.activeWindow() == back.id; }));
+        QVERIFY(takesKeys(back));
         x_.keys({QStringLiteral("alt"), QStringLiteral("Return")}); // "About Quillmark"
         const Window about = waitFor(isAbout, "About window");
         QVERIFY(about.id);
-        QVERIFY(x_.waitUntil([&] { return x_.activeWindow() == about.id; }));
+        QVERIFY(takesKeys(about));
         x_.keys({QStringLiteral("Escape")});
         QVERIFY(x_.waitForNone(isAbout));
     }

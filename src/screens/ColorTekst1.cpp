@@ -81,8 +81,6 @@ void TForm2::OpenPhoto(const QString& path)
     const quill::PhotoStamp stamp = quill::PhotoStamp::of(path);
     const QImage photo = quill::loadPicture(path);
     ShowPhoto(path, photo, stamp);
-    // The next step: Space converts.
-    Button1->setFocus();
 }
 
 void TForm2::ShowPhoto(const QString& path, const QImage& photo, const quill::PhotoStamp& stamp)
@@ -90,6 +88,8 @@ void TForm2::ShowPhoto(const QString& path, const QImage& photo, const quill::Ph
     Edit1->setText(path);
     ImageControl1->setBitmap(photo);
     heldStamp_ = stamp;
+    // The next step, also after the command-line hand-off: Space converts.
+    Button1->setFocus();
 }
 
 QImage TForm2::HeldPhoto(const QString& path) const

@@ -160,8 +160,6 @@ void TForm3::OpenPhoto(const QString& path)
     const quill::BusyCursor busy;
     const QImage photo = quill::loadPicture(path);
     ShowPhoto(path, photo);
-    // The next step: Enter or Space converts.
-    Button1->setFocus();
 }
 
 void TForm3::ShowPhoto(const QString& path, const QImage& photo)
@@ -172,6 +170,8 @@ void TForm3::ShowPhoto(const QString& path, const QImage& photo)
     // The right preview is made by the light change below, which always follows.
     TrackBar1->SetValue(quill::kTextOnlyModel.openingLight);
     TrackBar1Change(); // also when the track already stood at 50
+    // The next step, also after the command-line hand-off: Enter or Space converts.
+    Button1->setFocus();
 }
 
 void TForm3::TrackBar1Change()

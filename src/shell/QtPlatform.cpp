@@ -3,6 +3,8 @@
 #include "FrameEstimate.h"
 #include "Form.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -40,6 +42,14 @@ void ownByTheScreen(QDialog& dialog)
 std::optional<QString> runFileDialog(QFileDialog& dialog)
 {
     ownByTheScreen(dialog);
+    // A name typed with its completion list open leaves the list open, holding the keyboard, until
+    // the dialog is destroyed, which waits for the dialog's folder reader: the first key typed on
+    // the screen below meanwhile is lost. The list closes as the name is taken.
+    QObject::connect(&dialog, &QFileDialog::filesSelected, &dialog, [&dialog] {
+        for (QCompleter* completer : dialog.findChildren<QCompleter*>())
+            if (QAbstractItemView* list = completer->popup(); list->isVisible())
+                list->hide();
+    });
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     const QStringList files = dialog.selectedFiles();

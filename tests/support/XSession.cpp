@@ -202,6 +202,29 @@ unsigned long XSession::activeWindow()
     return active.value(0);
 }
 
+bool XSession::hasKeyboardFocus(unsigned long window)
+{
+    Display* display = asDisplay(connection_);
+    ::Window focus = None;
+    int revertTo = 0;
+    XGetInputFocus(display, &focus, &revertTo);
+    const ::Window root = DefaultRootWindow(display);
+    // PointerRoot (1) and None (0) are no window: keys then go by the pointer, or nowhere.
+    while (focus != None && focus != PointerRoot && focus != root) {
+        if (focus == ::Window(window))
+            return true;
+        ::Window rootReturn = None, parent = None;
+        ::Window* children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(display, focus, &rootReturn, &parent, &children, &count))
+            return false;
+        if (children)
+            XFree(children);
+        focus = parent;
+    }
+    return false;
+}
+
 std::optional<XSession::Window> XSession::waitFor(const std::function<bool(const Window&)>& matches, int milliseconds)
 {
     std::optional<Window> found;

@@ -45,6 +45,9 @@ public:
     // The managed windows, bottom of the stack first.
     QList<Window> windows();
     unsigned long activeWindow();
+    // Whether the server's keyboard focus is in `window` (it or a window inside it): where keys
+    // typed now go. The window manager names the active window before or after it moves the focus.
+    bool hasKeyboardFocus(unsigned long window);
     // Waits up to `milliseconds` for a managed window that `matches`; the last one in stacking order.
     std::optional<Window> waitFor(const std::function<bool(const Window&)>& matches, int milliseconds = 20000);
     // Waits until no managed window `matches`.
