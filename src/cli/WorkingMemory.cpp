@@ -1,11 +1,12 @@
 #include "WorkingMemory.h"
 
+#include "HugePages.h"
+
 #include <cstdint>
 #include <cstdlib>
 
 #ifdef __GLIBC__
 #include <malloc.h>
-#include <sys/mman.h>
 #endif
 
 namespace quill {
@@ -22,9 +23,8 @@ void keepFreedMemoryForReuse()
 #endif
 }
 
-// Drawing a picture still touches 4 to 15 MB of fresh heap in each thread the first time, and a
-// page fault is dear in a virtual machine (about 15 us per 4 KB page where the benchmarks ran;
-// a 2 MB huge page costs about as much as eight). The block is advised and freed at once: as
+// Drawing a picture still touches 4 to 15 MB of fresh heap in each thread the first time, one page
+// fault per 4 KB (see adviseHugePages). The block is advised and freed at once: as
 // glibc keeps freed memory (keepFreedMemoryForReuse), it stays the top of this thread's heap and
 // the picture's buffers are cut from it. It stays under the mapping threshold, so it is heap.
 // Text alone is left as it is: its few buffers are faster in small pages.
@@ -36,15 +36,10 @@ void prepareHeapForPictures()
         return;
     prepared = true;
     constexpr std::uintptr_t kBlock = std::uintptr_t(24) << 20; // a PNG at scale 1 fits in it
-    constexpr std::uintptr_t kHugePage = std::uintptr_t(2) << 20;
     void* block = std::malloc(kBlock);
     if (block == nullptr)
         return;
-    const auto address = reinterpret_cast<std::uintptr_t>(block);
-    const std::uintptr_t first = (address + kHugePage - 1) & ~(kHugePage - 1);
-    const std::uintptr_t end = (address + kBlock) & ~(kHugePage - 1);
-    // Only advice: where huge pages are off or unknown, nothing changes but the speed.
-    madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+    adviseHugePages(block, kBlock);
     std::free(block);
 #endif
 }
