@@ -287,6 +287,22 @@ private slots:
             QCOMPARE(call.initialFolder, dir_.path() + u'/');
     }
 
+    // A JPEG shows first from a decode at a fraction of its size; the screens then hold the photo
+    // itself, whole, and nothing of the preview.
+    void aJpegIsHeldWholeAfterItsPreview()
+    {
+        const QString path = writePicture(dir_.filePath(QStringLiteral("big.jpg")), solidPicture(QSize(2000, 1500), 0xFF204080));
+        StartedProgram program([&](ScriptedPlatform& platform) { platform.arguments = {"quillmark", path}; });
+        QVERIFY(program.started());
+        QVERIFY(program.platform().messages.isEmpty());
+        QCOMPARE(visibleScreens(), QList<int>{2});
+        QCOMPARE(Form2->Edit1->text(), path);
+        QCOMPARE(Form2->ImageControl1->bitmap().size(), QSize(2000, 1500));
+        QCOMPARE(Form2->HeldPhoto(path), quill::loadPicture(path));
+        QCOMPARE(Form2->ImageControl1->bitmap().constBits(), std::as_const(Form3->SourceBitmap).constBits());
+        QVERIFY(Form2->Button1->isEnabled());
+    }
+
     void aPhotoThatCannotBeLoadedEndsTheProgram_data()
     {
         QTest::addColumn<QString>("name");      // empty: the argument is empty

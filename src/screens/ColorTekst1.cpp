@@ -92,6 +92,12 @@ void TForm2::ShowPhoto(const QString& path, const QImage& photo, const quill::Ph
     Button1->setFocus();
 }
 
+void TForm2::ShowPreview(const QImage& preview)
+{
+    ImageControl1->setBitmap(preview);
+    heldStamp_ = {};
+}
+
 QImage TForm2::HeldPhoto(const QString& path) const
 {
     return heldStamp_.stillNames(path) ? ImageControl1->bitmap() : QImage();

@@ -50,6 +50,9 @@ public:
     void OpenPhoto(const QString& path);
     // The same for a photo already loaded from `stamp`'s file.
     void ShowPhoto(const QString& path, const QImage& photo, const quill::PhotoStamp& stamp);
+    // Shows `preview` until ShowPhoto gives the photo itself: names no photo and holds none, so
+    // nothing converts it. A null picture clears the preview.
+    void ShowPreview(const QImage& preview);
 
     // The photo the preview holds when it is the one at `path` and its file has not changed since
     // it was read; null otherwise.

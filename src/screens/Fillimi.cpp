@@ -6,6 +6,7 @@
 
 #include "BusyWork.h"
 #include "ImageControl.h"
+#include "PhotoFormats.h"
 #include "PictureLoader.h"
 #include "Platform.h"
 #include "ScreenPictures.h"
@@ -13,6 +14,8 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMenuBar>
+
+#include <future>
 
 TForm1* Form1 = nullptr;
 
@@ -26,6 +29,30 @@ namespace {
 constexpr QRect kLeftCard(38, 65, 340, 530);
 constexpr QRect kRightCard(446, 65, 340, 530);
 constexpr int kZoom = 20;
+
+// Twice the input screens' width: a preview decoded to this still fills them sharply at 2x.
+constexpr int kPreviewSide = 1600;
+
+// A JPEG is decoded whole on a thread of its own while a decode at a fraction of its size, made as
+// the start screen is painted, puts the model 1 input screen up with its preview: a big photo
+// shows as soon as a small one does. Input waits until the photo itself is there. When either
+// decode fails, no input screen stays up.
+QImage decodeBehindPreview(QWidget& startScreen, const QString& photo)
+{
+    std::future<QImage> whole = std::async(std::launch::async, [photo] { return quill::loadPicture(photo); });
+    try {
+        Form2->ShowPreview(quill::whilePainting(startScreen, [&photo] {
+            return quill::loadPicture(photo, {.reduceForTarget = kPreviewSide});
+        }));
+        Form2->Show();
+        quill::paintNow(*Form2);
+        return whole.get();
+    } catch (...) {
+        Form2->ShowPreview(QImage());
+        Form2->Hide();
+        throw; // unwinding waits for the whole decode's thread
+    }
+}
 
 // The zoom sets absolute bounds rather than stepping from the current ones, so an enter or a
 // leave that the window system never delivers cannot leave a card grown or shrunk for good.
@@ -122,11 +149,12 @@ void TForm1::FormShow()
     const QString photo = arguments[1];
 
     const quill::BusyCursor busy;
-    // The photo is decoded once for both screens, while this screen is painted: the user sees the
-    // program has started. One that cannot be loaded stops the hand-off before either screen
-    // names it.
+    // The photo is decoded once for both screens. One that cannot be loaded stops the hand-off
+    // before either screen names it.
     const quill::PhotoStamp stamp = quill::PhotoStamp::of(photo);
-    const QImage picture = quill::whilePainting(*this, [&photo] { return quill::loadPicture(photo); });
+    const QImage picture = quill::hasJpegExtension(photo)
+                               ? decodeBehindPreview(*this, photo)
+                               : quill::whilePainting(*this, [&photo] { return quill::loadPicture(photo); });
     // The model 2 input screen first, exactly as its own "Open Photo" would leave it: the path,
     // both previews and the photo, the light at 50; then the model 1 input screen, which is the
     // one shown.
