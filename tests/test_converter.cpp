@@ -2,6 +2,7 @@
 #include "CharacterRamp.h"
 #include "ConverterOutputs.h"
 #include "Fixtures.h"
+#include "ProgramRuns.h"
 #include "SampleFiles.h"
 
 #include <QBuffer>
@@ -14,49 +15,14 @@
 
 namespace {
 
-struct Run {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-QProcessEnvironment environmentWithout(const QStringList& names)
+// No display and no platform chosen: the converter must manage by itself.
+QProcessEnvironment withoutDisplay()
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const QString& name : names)
-        environment.remove(name);
-    return environment;
+    return environmentWithout({"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"});
 }
 
-// Runs `program` in `folder`. No display and no platform chosen: it must manage by itself.
-Run runProgram(const QString& program, const QString& folder, const QStringList& arguments,
-               const QProcessEnvironment& environment = environmentWithout({"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}))
-{
-    QProcess process;
-    process.setWorkingDirectory(folder);
-    process.setProcessEnvironment(environment);
-    process.start(program, arguments);
-    Run run;
-    const bool exited = process.waitForFinished(120000) && process.exitStatus() == QProcess::NormalExit;
-    if (exited)
-        run.exitCode = process.exitCode();
-    run.out = process.readAllStandardOutput();
-    run.err = process.readAllStandardError();
-    return run;
-}
-
-// Compares the exit status, and on a mismatch shows what the program wrote to stderr: a sanitizer's
-// report or a message nobody expected is then in the test's own output.
-#define COMPARE_EXIT(run, expected)                                                                \
-    do {                                                                                           \
-        if ((run).exitCode != (expected))                                                          \
-            qWarning("the program's stderr:\n%s", (run).err.constData());                          \
-        QCOMPARE((run).exitCode, (expected));                                                      \
-    } while (false)
-
-// Runs the converter in `folder`, as runProgram does.
-Run convert(const QString& folder, const QStringList& arguments,
-            const QProcessEnvironment& environment = environmentWithout({"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}))
+// Runs the converter in `folder`.
+Run convert(const QString& folder, const QStringList& arguments, const QProcessEnvironment& environment = withoutDisplay())
 {
     return runProgram(QStringLiteral(QUILLMARK_CONVERTER), folder, arguments, environment);
 }
@@ -64,31 +30,7 @@ Run convert(const QString& folder, const QStringList& arguments,
 // Runs the converter in `folder` with `input` on its standard input.
 Run convertWithInput(const QString& folder, const QStringList& arguments, const QByteArray& input)
 {
-    QProcess process;
-    process.setWorkingDirectory(folder);
-    process.setProcessEnvironment(environmentWithout({"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}));
-    process.start(QStringLiteral(QUILLMARK_CONVERTER), arguments);
-    process.write(input);
-    process.closeWriteChannel();
-    Run run;
-    if (process.waitForFinished(120000) && process.exitStatus() == QProcess::NormalExit)
-        run.exitCode = process.exitCode();
-    run.out = process.readAllStandardOutput();
-    run.err = process.readAllStandardError();
-    return run;
-}
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
-    QCOMPARE(file.write(bytes), bytes.size());
+    return runProgram(QStringLiteral(QUILLMARK_CONVERTER), folder, arguments, withoutDisplay(), input);
 }
 
 quint32 grey(int value)
@@ -553,14 +495,14 @@ private slots:
         QVERIFY(QFile::copy(QStringLiteral(QUILLMARK_CONVERTER), alone));
         savePhoto(greyPhoto(40, 30), path("photo.jpg"));
 
-        const Run text = runProgram(alone, dir_.path(), {"--txt", "-", "photo.jpg"});
+        const Run text = runProgram(alone, dir_.path(), {"--txt", "-", "photo.jpg"}, withoutDisplay());
         COMPARE_EXIT(text, 0);
         QCOMPARE(text.err, QByteArray());
         QCOMPARE(text.out.count("\r\n"), 30);
         QCOMPARE(text.out, convert(dir_.path(), {"--txt", "-", "photo.jpg"}).out);
 
         for (const QStringList& drawing : {QStringList{"-o", "art.png", "photo.jpg"}, QStringList{"--txt", "-", "grey.png"}}) {
-            const Run run = runProgram(alone, dir_.path(), drawing);
+            const Run run = runProgram(alone, dir_.path(), drawing, withoutDisplay());
             COMPARE_EXIT(run, 1);
             QVERIFY2(run.err.startsWith("quillmark-convert: cannot find the drawing module ("), run.err.constData());
         }

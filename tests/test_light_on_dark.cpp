@@ -2,6 +2,7 @@
 // through every output of the converter.
 #include "ConverterOutputs.h"
 #include "Fixtures.h"
+#include "ProgramRuns.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,36 +14,9 @@
 
 namespace {
 
-struct Run {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
 Run convert(const QString& folder, const QStringList& arguments)
 {
-    QProcess process;
-    process.setWorkingDirectory(folder);
-    process.start(QStringLiteral(QUILLMARK_CONVERTER), arguments);
-    Run run;
-    if (process.waitForFinished(120000) && process.exitStatus() == QProcess::NormalExit)
-        run.exitCode = process.exitCode();
-    run.out = process.readAllStandardOutput();
-    run.err = process.readAllStandardError();
-    return run;
-}
-
-#define COMPARE_EXIT(run, expected)                                                                \
-    do {                                                                                           \
-        if ((run).exitCode != (expected))                                                          \
-            qWarning("the program's stderr:\n%s", (run).err.constData());                          \
-        QCOMPARE((run).exitCode, (expected));                                                      \
-    } while (false)
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return runProgram(QStringLiteral(QUILLMARK_CONVERTER), folder, arguments);
 }
 
 QImage filledPhoto(quint32 colour)

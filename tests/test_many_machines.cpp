@@ -1,6 +1,7 @@
 // The README's recipes for many machines: its GNU parallel command run as it stands (this machine
 // as its one host), and the Kubernetes Job beside it.
 #include "Fixtures.h"
+#include "ProgramRuns.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,19 +15,6 @@
 #include <QTest>
 
 namespace {
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 // The README's section on many machines.
 QString manyMachinesSection()
@@ -46,25 +34,11 @@ QString commandLine(const QString& section, const QString& program)
     return {};
 }
 
-struct Run {
-    int exitCode = -1;
-    QByteArray out, err;
-};
-
 Run runShell(const QString& folder, const QString& command, const QString& pathFirst)
 {
-    QProcess process;
-    process.setWorkingDirectory(folder);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("PATH"), pathFirst + u':' + environment.value(QStringLiteral("PATH")));
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), command});
-    Run run;
-    if (process.waitForFinished(300000) && process.exitStatus() == QProcess::NormalExit)
-        run.exitCode = process.exitCode();
-    run.out = process.readAllStandardOutput();
-    run.err = process.readAllStandardError();
-    return run;
+    return runProgram(QStringLiteral("/bin/sh"), folder, {QStringLiteral("-c"), command}, environment);
 }
 
 QStringList filesIn(const QString& folder)

@@ -1,6 +1,7 @@
 // Batches that are killed and run again, and their account: --skip-existing and --report, with
 // the converter run as a user runs it.
 #include "Fixtures.h"
+#include "ProgramRuns.h"
 #include "NewFile.h"
 
 #include <QDir>
@@ -21,43 +22,9 @@
 
 namespace {
 
-struct Run {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
 Run convert(const QString& folder, const QStringList& arguments)
 {
-    QProcess process;
-    process.setWorkingDirectory(folder);
-    process.start(QStringLiteral(QUILLMARK_CONVERTER), arguments);
-    Run run;
-    if (process.waitForFinished(300000) && process.exitStatus() == QProcess::NormalExit)
-        run.exitCode = process.exitCode();
-    run.out = process.readAllStandardOutput();
-    run.err = process.readAllStandardError();
-    return run;
-}
-
-#define COMPARE_EXIT(run, expected)                                                                \
-    do {                                                                                           \
-        if ((run).exitCode != (expected))                                                          \
-            qWarning("the program's stderr:\n%s", (run).err.constData());                          \
-        QCOMPARE((run).exitCode, (expected));                                                      \
-    } while (false)
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
-    QCOMPARE(file.write(bytes), bytes.size());
+    return runProgram(QStringLiteral(QUILLMARK_CONVERTER), folder, arguments);
 }
 
 // Every file of a folder, hidden ones included: a killed run must leave nothing else behind.
