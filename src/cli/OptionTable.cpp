@@ -57,7 +57,7 @@ constexpr CommandOption kOptions[] = {
      .help = "text model: the channel that picks the characters ({default})"_L1, .models = OutputModels::TextOnly,
      .otherModel = "--channel and --light are for the text model"_L1},
     {.name = "light"_L1, .valueName = "N"_L1, .kind = OptionKind::Whole, .smallest = 0, .largest = kMostLight,
-     .defaultNumber = kTextOnlyModel.openingLight, .number = &ConverterOptions::light, .group = OptionGroup::Art,
+     .defaultNumber = *kTextOnlyModel.openingLight, .number = &ConverterOptions::light, .group = OptionGroup::Art,
      .help = "text model: light added to the photo, {range} ({default})"_L1, .models = OutputModels::TextOnly,
      .otherModel = "--channel and --light are for the text model"_L1},
     {.name = "text"_L1, .valueName = "TEXT"_L1, .kind = OptionKind::Text, .read = readText,
