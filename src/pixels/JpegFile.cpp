@@ -48,13 +48,11 @@ PixelImage loadJpegFile(const PhotoSource& photo, const LoadOptions& options)
 
 namespace {
 
-constexpr int kNoLight = -1;
-
-// Lights each decoded row (unless the light is kNoLight) and hands it to the reducer; keeps only
-// the rows libjpeg is working on.
+// Lights each decoded row (when a light is given) and hands it to the reducer; keeps only the rows
+// libjpeg is working on.
 class LitReducedRows : public RowSink {
 public:
-    LitReducedRows(int width, int light, AreaReducer& reducer)
+    LitReducedRows(int width, std::optional<int> light, AreaReducer& reducer)
         : width_(width), light_(light), reducer_(reducer), rows_(size_t(width) * kMostRowsAtOnce)
     {
     }
@@ -62,19 +60,19 @@ public:
     void rowDone(int y) override
     {
         quint32* row = rowFor(y);
-        if (light_ != kNoLight)
-            lightRow(row, row, width_, light_);
+        if (light_)
+            lightRow(row, row, width_, *light_);
         reducer_.addRow(y, row);
     }
 
 private:
     int width_;
-    int light_;
+    std::optional<int> light_;
     AreaReducer& reducer_;
     std::vector<quint32> rows_;
 };
 
-WorkPicture loadReduced(const PhotoSource& photo, const LoadOptions& options, int light, int limit)
+WorkPicture loadReduced(const PhotoSource& photo, const LoadOptions& options, std::optional<int> light, int limit)
 {
     BytesDevice file(photo);
     JpegReader reader(file, options);
@@ -89,8 +87,8 @@ WorkPicture loadReduced(const PhotoSource& photo, const LoadOptions& options, in
                          && reduction.scaled.height() < decoded.height();
     if (!streams) {
         PixelImage picture = loadJpegFile(photo, options); // the same bytes, not the file again
-        if (light != kNoLight)
-            lightInPlace(picture, light);
+        if (light)
+            lightInPlace(picture, *light);
         const QSize upright = reader.orientation() >= 5 ? reader.storedSize().transposed() : reader.storedSize();
         WorkPicture work = reduceToFit(picture.view(), limit, plannedInFull && upright != picture.size() ? upright : QSize());
         work.photoSize = upright;
@@ -109,14 +107,14 @@ WorkPicture loadReduced(const PhotoSource& photo, const LoadOptions& options, in
 
 } // namespace
 
-WorkPicture loadLitReducedJpegFile(const QString& path, const LoadOptions& options, int light, int limit)
+WorkPicture loadLitReducedJpegFile(const QString& path, const LoadOptions& options, std::optional<int> light, int limit)
 {
     return loadLitReducedJpegFile(PhotoSource::read(path, options.byteBudget), options, light, limit);
 }
 
-WorkPicture loadLitReducedJpegFile(const PhotoSource& photo, const LoadOptions& options, int light, int limit)
+WorkPicture loadLitReducedJpegFile(const PhotoSource& photo, const LoadOptions& options, std::optional<int> light, int limit)
 {
-    return loadReduced(photo, options, std::max(light, 0), limit);
+    return loadReduced(photo, options, light, limit);
 }
 
 WorkPicture loadReducedJpegFile(const QString& path, const LoadOptions& options, int limit)
@@ -126,7 +124,7 @@ WorkPicture loadReducedJpegFile(const QString& path, const LoadOptions& options,
 
 WorkPicture loadReducedJpegFile(const PhotoSource& photo, const LoadOptions& options, int limit)
 {
-    return loadReduced(photo, options, kNoLight, limit);
+    return loadReduced(photo, options, std::nullopt, limit);
 }
 
 } // namespace quill
