@@ -68,7 +68,7 @@ QString converterUsage()
                                                     u"text in the photo's colours"_s);
     usage += optionLines(u"--channel red|blue|green"_s, u"text model: the channel that picks the characters (red)"_s);
     usage += optionLines(u"--light N"_s, u"text model: light added to the photo, 0..%1 (%2)"_s.arg(kMostLight).arg(
-                                             kTextOnlyModel.openingLight));
+                                             *kTextOnlyModel.openingLight));
     usage += optionLines(u"--text TEXT"_s, u"colour model: the text to write with (default passage)"_s);
     usage += optionLines(u"--text-file FILE"_s, u"colour model: the same, read from a UTF-8 file"_s);
     usage += u"\nOne photo:\n"_s + oneFileOutputLines();
