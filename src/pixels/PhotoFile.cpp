@@ -1,6 +1,7 @@
 #include "PhotoFile.h"
 
 #include "Error.h"
+#include "FileNames.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -23,13 +24,13 @@ namespace {
 bool isRegularFile(const QString& path)
 {
     struct stat status {};
-    return ::stat(QFile::encodeName(path).constData(), &status) == 0 && S_ISREG(status.st_mode);
+    return ::stat(fileNameBytes(path).constData(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
 void requirePhotoFile(const QString& path)
 {
     struct stat status {};
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+    if (::stat(fileNameBytes(path).constData(), &status) != 0)
         return;
     if (S_ISDIR(status.st_mode))
         refuseFolder(path);

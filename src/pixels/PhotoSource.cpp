@@ -1,9 +1,8 @@
 #include "PhotoSource.h"
 
 #include "Error.h"
+#include "FileNames.h"
 #include "PhotoFile.h"
-
-#include <QFile>
 
 #include <atomic>
 #include <cerrno>
@@ -42,7 +41,7 @@ PhotoSource PhotoSource::read(const QString& path, qint64 mostBytes)
         hook(path);
     // Not blocking and no terminal taken: should the name have become a FIFO or a device since
     // the check, the open still returns, and fstat below refuses it.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd = ::open(fileNameBytes(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         throw errors::cannotOpenFile(path, reasonOf(errno));
     const Descriptor file{fd};
