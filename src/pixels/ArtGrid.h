@@ -3,6 +3,7 @@
 #include "ArtModel.h"
 #include "CharacterRamp.h"
 #include "GridPlan.h"
+#include "LinearLight.h"
 #include "Pixels.h"
 
 #include <QByteArray>
@@ -18,8 +19,9 @@ enum class RenderOutcome {
     EmptyPlan, // no rows or no columns left after the bands: no cells
 };
 
-// The channel the ramp reads, in the order the input screen lists them.
-enum class Channel { Red = 0, Blue = 1, Green = 2 };
+// The channel the ramp reads, in the order the input screen lists them; then the converter's
+// luminance, which the screen does not offer.
+enum class Channel { Red = 0, Blue = 1, Green = 2, Luma = 3 };
 
 inline quint8 channelValue(quint32 pixel, Channel channel)
 {
@@ -27,6 +29,7 @@ inline quint8 channelValue(quint32 pixel, Channel channel)
     case Channel::Red: return quint8(pixel >> 16);
     case Channel::Blue: return quint8(pixel);
     case Channel::Green: return quint8(pixel >> 8);
+    case Channel::Luma: return lumaValue(pixel);
     }
     return quint8(pixel >> 16);
 }

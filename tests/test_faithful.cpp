@@ -1,0 +1,280 @@
+// The text model's faithful cells: luminance, the ink-ordered ramp, diffusion, shape and kept
+// proportions. Every ink here is measured by the test itself (ArtFidelity: QPainter::drawText and
+// its own linear light), never taken from the engine.
+#include "ArtFidelity.h"
+#include "ArtGrid.h"
+#include "CharacterRamp.h"
+#include "FaithfulArt.h"
+#include "Fonts.h"
+#include "GridDrawing.h"
+#include "PixelBridge.h"
+
+#include <QPainter>
+#include <QTest>
+#include <cmath>
+
+using namespace quill;
+
+namespace {
+
+constexpr CellMetrics kCells{6, 7}; // the text model's cells
+
+fidelity::Layout ownLayout(bool lightOnDark)
+{
+    return {drawingFont(), QSizeF(6, 7), QSizeF(10, 10), lightOnDark};
+}
+
+QImage greyPhoto(int width, int height, const std::function<int(int x, int y)>& grey)
+{
+    QImage photo(width, height, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const int v = grey(x, y);
+            photo.setPixel(x, y, qRgb(v, v, v));
+        }
+    return photo;
+}
+
+// The mean ink (linear light) of the picture's columns [left, right), rows [top, bottom).
+double inkIn(const QImage& picture, int left, int right, int top, int bottom, bool lightOnDark)
+{
+    const fidelity::Light light = fidelity::drawingLight(picture, 1.0, lightOnDark);
+    double sum = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x)
+            sum += lightOnDark ? light.at(x, y) : 1.0 - light.at(x, y);
+    return sum / double((right - left) * (bottom - top));
+}
+
+TextOnlyOptions textOptions(Channel channel, bool lightOnDark)
+{
+    TextOnlyOptions options;
+    options.channel = channel;
+    options.lightOnDark = lightOnDark;
+    if (lightOnDark)
+        std::reverse(options.ramp.begin(), options.ramp.end());
+    return options;
+}
+
+ArtGrid grid(const QImage& photo, QSize size, const TextOnlyOptions& options, const FaithfulChoice& choice)
+{
+    const QImage opaque = asPremultiplied(photo);
+    return composeFaithfulGrid(viewOf(opaque), size, options, choice, kCells);
+}
+
+FaithfulChoice inkRampOnly()
+{
+    FaithfulChoice choice;
+    choice.inkRamp = true;
+    return choice;
+}
+
+FaithfulChoice everything()
+{
+    FaithfulChoice choice;
+    choice.inkRamp = true;
+    choice.cells.diffusion = true;
+    choice.cells.shape = true;
+    return choice;
+}
+
+QList<QByteArray> rowsOf(const ArtGrid& art)
+{
+    QList<QByteArray> rows;
+    for (int row = 0; row < art.rows(); ++row)
+        rows.append(art.characters.mid(art.index(row, 0), art.columns()));
+    return rows;
+}
+
+// The test's own art for a photo: each cell the character of `characters` whose page ink
+// (QPainter, linear light) is nearest to the photo's ink under the cell, no diffusion, no shape.
+QList<QByteArray> nearestInkArt(const QImage& photo, int columns, int rows, const QByteArray& characters,
+                                const fidelity::Layout& layout)
+{
+    const double densest = fidelity::densestInk(characters, layout);
+    QList<QPair<char, double>> inks;
+    for (const char c : characters)
+        inks.append({c, fidelity::pageInk(c, layout) / densest});
+    const fidelity::Light light = fidelity::photoLight(photo, columns, rows);
+    QList<QByteArray> art;
+    for (int y = 0; y < rows; ++y) {
+        QByteArray row;
+        for (int x = 0; x < columns; ++x) {
+            const double wanted = layout.lightOnDark ? light.at(x, y) : 1.0 - light.at(x, y);
+            char best = ' ';
+            double distance = 2;
+            for (const auto& [c, ink] : inks)
+                if (std::abs(ink - wanted) < distance) {
+                    distance = std::abs(ink - wanted);
+                    best = c;
+                }
+            row.append(best);
+        }
+        art.append(row);
+    }
+    return art;
+}
+
+QByteArray rampCharacters()
+{
+    QByteArray characters;
+    for (int v = 0; v < 256; ++v)
+        if (!characters.contains(CharacterRamp(quint8(v))))
+            characters.append(CharacterRamp(quint8(v)));
+    return characters;
+}
+
+} // namespace
+
+class FaithfulTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void lumaOfPureColours_data()
+    {
+        QTest::addColumn<quint32>("pixel");
+        QTest::addColumn<int>("luma");
+        // Rec. 709 weights in linear light, encoded back to sRGB by hand
+        QTest::newRow("red") << 0xFFFF0000u << 127;   // 0.2126
+        QTest::newRow("green") << 0xFF00FF00u << 220; // 0.7152
+        QTest::newRow("blue") << 0xFF0000FFu << 77;   // 0.0722
+        QTest::newRow("white") << 0xFFFFFFFFu << 255;
+        QTest::newRow("black") << 0xFF000000u << 0;
+    }
+    void lumaOfPureColours()
+    {
+        QFETCH(quint32, pixel);
+        QFETCH(int, luma);
+        QCOMPARE(int(channelValue(pixel, Channel::Luma)), luma);
+    }
+
+    void lumaOfGreyIsTheGrey()
+    {
+        for (int v = 0; v < 256; ++v)
+            QCOMPARE(int(channelValue(0xFF000000u | quint32(v) << 16 | quint32(v) << 8 | quint32(v), Channel::Luma)), v);
+    }
+
+    // Grey 10 and grey 92 lit by 50: the model's ramp gives 'v' and 'g', and the darker half
+    // comes out lighter; by ink, the darker half has the more ink.
+    void twoGreysDarkerHalfHasMoreInk()
+    {
+        const QImage photo = greyPhoto(40, 12, [](int x, int) { return x < 20 ? 10 + 50 : 92 + 50; });
+        const ArtGrid art = grid(photo, {40, 12}, textOptions(Channel::Red, false), inkRampOnly());
+        const QImage picture = drawGrid(art);
+        // the rows below the logo, the halves without the cells at their seam
+        const int top = 20 * 7, bottom = 12 * 7;
+        Q_UNUSED(top);
+        const double darkHalf = inkIn(picture, 6 * 2, 6 * 18, 7 * 2, bottom - 7, false);
+        const double lightHalf = inkIn(picture, 6 * 22, 6 * 38, 7 * 2, bottom - 7, false);
+        QVERIFY2(darkHalf > lightHalf, qPrintable(QStringLiteral("%1 <= %2").arg(darkHalf).arg(lightHalf)));
+    }
+
+    void gradientInkIsMonotonic_data()
+    {
+        QTest::addColumn<bool>("lightOnDark");
+        QTest::newRow("black on white") << false;
+        QTest::newRow("white on black") << true;
+    }
+    void gradientInkIsMonotonic()
+    {
+        QFETCH(bool, lightOnDark);
+        const QImage photo = greyPhoto(256, 2, [](int x, int) { return x; });
+        const ArtGrid art = grid(photo, {256, 2}, textOptions(Channel::Red, lightOnDark), inkRampOnly());
+        const fidelity::Layout layout = ownLayout(lightOnDark);
+        double previous = lightOnDark ? -1 : 2;
+        for (int column = 0; column < 256; ++column) {
+            const double ink = fidelity::pageInk(art.character(0, column), layout);
+            // darker values more ink on white; lighter values more light on black
+            const bool inOrder = lightOnDark ? ink >= previous - 1e-9 : ink <= previous + 1e-9;
+            QVERIFY2(inOrder, qPrintable(QStringLiteral("value %1: '%2' has ink %3 after %4")
+                                             .arg(column).arg(QChar(art.character(0, column))).arg(ink).arg(previous)));
+            previous = ink;
+        }
+        // and it spans the ramp: '@'-like ink at one end, none at the other
+        QCOMPARE(art.character(0, lightOnDark ? 0 : 255), ' ');
+    }
+
+    void keptProportionsThinRows_data()
+    {
+        QTest::addColumn<QSize>("photo");
+        QTest::addColumn<bool>("keep");
+        QTest::addColumn<QSize>("cells");
+        QTest::newRow("512 square") << QSize(512, 512) << false << QSize(333, 333);
+        QTest::newRow("512 square kept") << QSize(512, 512) << true << QSize(333, 285); // 333 x 6/7
+        QTest::newRow("small kept") << QSize(100, 50) << true << QSize(100, 43);         // 42.86
+        QTest::newRow("portrait kept") << QSize(100, 400) << true << QSize(83, 285);
+        QTest::newRow("one row kept") << QSize(100, 1) << true << QSize(100, 1);
+    }
+    void keptProportionsThinRows()
+    {
+        QFETCH(QSize, photo);
+        QFETCH(bool, keep);
+        QFETCH(QSize, cells);
+        QCOMPARE(artGridSize(photo, 333, keep, kCells), cells);
+    }
+
+    void faithfulGridIsDrawnAtItsSize()
+    {
+        const QImage photo = greyPhoto(30, 20, [](int x, int y) { return (x * 8 + y * 5) % 256; });
+        const ArtGrid art = grid(photo, {30, 17}, textOptions(Channel::Luma, false), everything());
+        QVERIFY(art.hasCells());
+        QCOMPARE(art.rows(), 17);
+        QCOMPARE(art.columns(), 30);
+        QCOMPARE(drawGrid(art).size(), QSize(180, 119));
+        QCOMPARE(art.textRows().size(), 17 * 32);
+    }
+
+    // Against the test's own nearest-ink art of the same characters on the same grid, scored by
+    // the test's own measure: the faithful cells must look more like the photo, tone and structure.
+    void faithfulBeatsNearestInk_data()
+    {
+        QTest::addColumn<QImage>("photo");
+        QTest::addColumn<bool>("lightOnDark");
+        const QImage radial = greyPhoto(96, 80, [](int x, int y) {
+            return std::clamp(int(255 - std::hypot(x - 48, y - 40) * 5), 0, 255);
+        });
+        const QImage bars = greyPhoto(96, 80, [](int x, int y) { return ((x / 5 + y / 9) % 2) ? 40 : 220; });
+        const QImage ramp = greyPhoto(96, 80, [](int x, int y) { return (x * 255 / 95 + y) % 256; });
+        const QImage disc = greyPhoto(96, 80, [](int x, int y) { return std::hypot(x - 30, y - 44) < 22 ? 25 : 200; });
+        QTest::newRow("radial") << radial << false;
+        QTest::newRow("bars") << bars << false;
+        QTest::newRow("gradient") << ramp << false;
+        QTest::newRow("disc") << disc << false;
+        QTest::newRow("radial on black") << radial << true;
+        QTest::newRow("disc on black") << disc << true;
+    }
+    void faithfulBeatsNearestInk()
+    {
+        QFETCH(QImage, photo);
+        QFETCH(bool, lightOnDark);
+        const QSize cells(48, 34);
+        const fidelity::Layout layout = ownLayout(lightOnDark);
+        const QByteArray characters = rampCharacters();
+        const double densest = fidelity::densestInk(characters, layout);
+
+        const QList<QByteArray> reference = nearestInkArt(photo, cells.width(), cells.height(), characters, layout);
+        const fidelity::Scores floor = fidelity::scoresOf(fidelity::drawRows(reference, layout), photo, cells.width(),
+                                                          cells.height(), layout, densest);
+
+        for (int v = 0; v < 4; ++v) {
+            FaithfulChoice c = everything();
+            c.cells.diffusion = v & 1;
+            c.cells.shape = v & 2;
+            const ArtGrid a = grid(photo, cells, textOptions(Channel::Luma, lightOnDark), c);
+            const fidelity::Scores f = fidelity::scoresOf(fidelity::drawRows(rowsOf(a), layout), photo,
+                                                             cells.width(), cells.height(), layout, densest);
+            qInfo("diff %d shape %d: %f %f", v & 1, v >> 1, f.tone, f.structure);
+        }
+        const ArtGrid art = grid(photo, cells, textOptions(Channel::Luma, lightOnDark), everything());
+        const fidelity::Scores faithful = fidelity::scoresOf(fidelity::drawRows(rowsOf(art), layout), photo,
+                                                             cells.width(), cells.height(), layout, densest);
+        const QString scores = QStringLiteral("faithful %1 / %2, nearest ink %3 / %4")
+                                   .arg(faithful.tone).arg(faithful.structure).arg(floor.tone).arg(floor.structure);
+        qInfo("%s", qPrintable(scores));
+        QVERIFY2(faithful.tone > floor.tone, qPrintable(scores));
+        QVERIFY2(faithful.structure > floor.structure, qPrintable(scores));
+    }
+};
+
+QTEST_MAIN(FaithfulTest)
+#include "test_faithful.moc"
