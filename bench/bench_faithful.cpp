@@ -59,7 +59,7 @@ const std::vector<Way>& ways()
         {"diffusion", false, [](quill::ConversionOptions& o) { o.faithful.cells.diffusion = true; }},
         {"shape", false, [](quill::ConversionOptions& o) { o.faithful.cells.shape = true; }},
         {"keep proportions", false, [](quill::ConversionOptions& o) { o.faithful.keepProportions = true; }},
-        {"shape+diffusion", false, [](quill::ConversionOptions& o) { faithfulAll(o); o.faithful.cells.diffusion = false; }},
+        {"--faithful, no diffusion", false, [](quill::ConversionOptions& o) { faithfulAll(o); o.faithful.cells.diffusion = false; }},
         {"--faithful", false, faithfulAll},
         {"--invert", true, [](quill::ConversionOptions& o) { o.light = 0; }},
         {"--faithful --invert", true, faithfulAll},
@@ -85,9 +85,8 @@ fidelity::Layout quillmarkLayout(quill::CellMetrics metrics, bool lightOnDark)
 
 fidelity::Layout commonLayout(bool lightOnDark)
 {
-    QFont font(qEnvironmentVariable("FONT_TRY", QStringLiteral("DejaVu Sans Mono")));
-    font.setBold(qEnvironmentVariableIsSet("BOLD_TRY"));
-    font.setPixelSize(qEnvironmentVariableIsSet("SIZE_TRY") ? qEnvironmentVariable("SIZE_TRY").toInt() : 10);
+    QFont font(QStringLiteral("DejaVu Sans Mono"));
+    font.setPixelSize(10);
     font.setHintingPreference(QFont::PreferNoHinting);
     const QFontMetricsF metrics(font);
     const QSizeF cell(metrics.horizontalAdvance(QLatin1Char('M')), metrics.lineSpacing());
@@ -137,12 +136,6 @@ Result scoresOfRows(const QList<QByteArray>& rows, const QImage* picture, const 
     Result result;
     const QImage drawn = picture != nullptr ? *picture : fidelity::drawRows(rows, own);
     result.png = fidelity::scoresOf(drawn, photo, columns, int(rows.size()), own, densest(characters, own));
-    if (qEnvironmentVariableIsSet("DUMP_TRY")) {
-        static std::atomic<int> n = 0;
-        const int k = n++;
-        drawn.save(QStringLiteral("/tmp/x/png%1.png").arg(k));
-        fidelity::drawRows(rows, common).save(QStringLiteral("/tmp/x/text%1.png").arg(k));
-    }
     result.text = fidelity::scoresOf(fidelity::drawRows(rows, common), photo, columns, int(rows.size()), common,
                                      densest(characters, common));
     return result;

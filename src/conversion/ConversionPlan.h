@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace quill {
 
 // How a photo is decoded for the options: by default a JPEG at the smallest DCT scale that covers
@@ -17,6 +19,9 @@ TextOnlyOptions textOnlyOptionsFor(const ConversionOptions& options);
 
 // `grid` itself; throws quill::Error when it has no cells ("PHOTO: the photo has nothing to draw.").
 ArtGrid requireCells(ArtGrid grid, const QString& photoName);
+
+// The light the options' model adds to the photo: the text model's, none for the colour model.
+std::optional<int> addedLight(const ConversionOptions& options);
 
 // The grid of a photo's work picture (reduced, and for the text model lit by options.light) as the
 // options make it, its cells measured when `metrics` are given. Throws quill::Error when the photo

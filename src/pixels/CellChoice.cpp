@@ -7,8 +7,10 @@
 namespace quill {
 namespace {
 
-// How much more the cell's mean ink counts than each sub-cell's: tone first, then shape.
-const double kToneWeight = qEnvironmentVariableIsSet("TONE_TRY") ? qEnvironmentVariable("TONE_TRY").toDouble() : 1.0;
+// How much more the cell's mean ink counts than each sub-cell's: tone first, the shape among
+// glyphs of about the ink (1 made flat glyphs win in light areas and lost 0.05 of tone SSIM;
+// 16 measured best of 1, 4, 16 and 64, bench/faithful-bench.sh).
+constexpr double kToneWeight = 16.0;
 // Diffused ink is held within this much of the field's range, and a cell passes on at most this
 // much, so that an area the glyphs cannot reach does not pile up an ever larger debt.
 constexpr float kMostCarried = 0.5f;

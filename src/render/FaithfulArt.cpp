@@ -37,7 +37,7 @@ ArtGrid composeFaithfulGrid(PixelView litPhoto, QSize gridSize, const TextOnlyOp
     const int columns = gridSize.width();
     const int rows = gridSize.height();
     if (columns <= 0 || rows <= 0 || metrics.cellWidth <= 0 || metrics.rowPitch <= 0) {
-        grid.outcome = RenderOutcome::EmptyPlan;
+        grid.outcome = RenderOutcome::NoContent;
         return grid;
     }
     grid.metrics = metrics;

@@ -89,11 +89,6 @@ GlyphInkSet measureGlyphInk(QByteArrayView characters, quint32 ink, quint32 back
 
         lone.fill(background);
         atlas.draw(lone, reach, reach, code, ink);
-        if (qEnvironmentVariableIsSet("LONE_TRY")) {
-            const std::vector<float> all = windowInk(lone, 0, 0, loneSize, loneSize, lightOnDark);
-            double sum = 0; for (float v : all) sum += v;
-            glyph.ink = sum / (metrics.cellWidth * metrics.rowPitch);
-        }
         const std::vector<float> window = windowInk(lone, reach + offset.x(), reach + offset.y(), metrics.cellWidth,
                                                     metrics.rowPitch, lightOnDark);
         glyph.shape = shapeOf(window.data(), metrics.cellWidth, metrics.cellWidth, metrics.rowPitch);
