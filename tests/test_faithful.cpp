@@ -8,8 +8,10 @@
 #include "Fonts.h"
 #include "GridDrawing.h"
 #include "PixelBridge.h"
+#include "ProgramRuns.h"
 
 #include <QPainter>
+#include <QTemporaryDir>
 #include <QTest>
 #include <cmath>
 
@@ -222,6 +224,22 @@ private slots:
         QCOMPARE(art.columns(), 30);
         QCOMPARE(drawGrid(art).size(), QSize(180, 119));
         QCOMPARE(art.textRows().size(), 17 * 32);
+    }
+
+    // The converter's --faithful: the photo's proportions in every output, the rows and the picture.
+    void converterKeepsProportions()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString photo = dir.filePath(QStringLiteral("p.png"));
+        QVERIFY(greyPhoto(120, 60, [](int x, int y) { return (x * 2 + y) % 256; }).save(photo));
+        const Run run = runProgram(QStringLiteral(QUILLMARK_CONVERTER), dir.path(),
+                                   {"--faithful", "--txt", "-", "-o", "art.png", photo});
+        COMPARE_EXIT(run, 0);
+        const QList<QByteArray> rows = run.out.split('\n');
+        QCOMPARE(rows.size(), 51 + 1); // round(60 x 6 / 7) rows, each ended by CR LF
+        QCOMPARE(rows.first().size(), 120 + 1);
+        QCOMPARE(QImage(dir.filePath(QStringLiteral("art.png"))).size(), QSize(120 * 6, 51 * 7));
     }
 
     // Against the test's own nearest-ink art of the same characters on the same grid, scored by
