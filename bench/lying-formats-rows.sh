@@ -1,7 +1,8 @@
 # The lying-photo benchmark's rows for every format but JPEG (sourced by lying-photo-bench.sh, with
 # $work, $build, $repo and $convert_bin set): each hostile class the generator makes, liars and
 # honest bombs, through the converter (quillmark-convert --txt OUT FILE) under GNU time; then
-# names that are no regular files. The generator is taken from HOSTILE_WRITER, else this checkout's
+# names that are no regular files. Each row of a liar says whether it stayed within the budget
+# (the converter: under 1 s and 64 MB), from the generator's costs (verdict, lying-photo-bench.sh). The generator is taken from HOSTILE_WRITER, else this checkout's
 # build (so that an older build of the programs can be measured on the same files).
 writer="${HOSTILE_WRITER:-$repo/build/tests/write_hostile_files}"
 [ -x "$writer" ] || writer="$build/tests/write_hostile_files"
@@ -9,7 +10,7 @@ if [ ! -x "$writer" ]; then
   echo "lying-photo-bench: no write_hostile_files (build the tests, or set HOSTILE_WRITER)" >&2
 else
   mkdir -p "$work/hostile"
-  QT_QPA_PLATFORM=offscreen "$writer" "$work/hostile" 2>/dev/null
+  QT_QPA_PLATFORM=offscreen "$writer" "$work/hostile" 2>/dev/null > "$work/costs"
   mkfifo "$work/hostile/fifo.png"
   ln -s /dev/zero "$work/hostile/zero.png"
   ln -s /dev/zero "$work/hostile/zero.wmp"
@@ -27,7 +28,7 @@ else
       continue
     fi
     read -r seconds kilobytes < <(tail -1 "$work/time")
-    printf '  %-44s %6.2f s %8d KB  exit %d  %s\n' "$name" "$seconds" "$kilobytes" "$status" \
-      "$(head -1 "$work/stderr" | sed "s|$work/hostile/||" | cut -c1-90)"
+    printf '  %-44s %6.2f s %8d KB  exit %d  %-22s %s\n' "$name" "$seconds" "$kilobytes" "$status" \
+      "$(verdict "$name" "$seconds" "$kilobytes" 1 65536)" "$(head -1 "$work/stderr" | sed "s|$work/hostile/||" | cut -c1-70)"
   done
 fi

@@ -218,22 +218,54 @@ bool PngDecoder::decode(PngRowSink& sink)
     return readRows(state_->png, state_->input, state_->size.height(), state_->passes, sink, row);
 }
 
+namespace {
+
+// The rows as stored, no transformation (the read-through only asks whether they decode). `png` is
+// set up as PngDecoder sets it up; nothing here owns memory a longjmp could leak.
+bool readStoredRows(png_structp png, png_infop info, Input& input, std::vector<uchar>& row)
+{
+    if (setjmp(png_jmpbuf(png)) != 0)
+        return isComplete(input);
+    png_read_info(png, info);
+    const png_uint_32 width = png_get_image_width(png, info), height = png_get_image_height(png, info);
+    const int passes = png_set_interlace_handling(png);
+    png_set_read_user_transform_fn(png, countRow);
+    png_read_update_info(png, info);
+    input.rowsInPicture = rowsDecodedFor(width, height, passes > 1);
+    if (width == 0 || height == 0)
+        return false;
+    row.resize(png_get_rowbytes(png, info));
+    for (int pass = 0; pass < passes; ++pass)
+        for (png_uint_32 y = 0; y < height; ++y)
+            png_read_row(png, row.data(), nullptr);
+    return true;
+}
+
+} // namespace
+
 bool pngDataHolds(const QByteArray& data)
 {
-    PngDecoder decoder(data);
-    if (!decoder.isValid())
+    Input input;
+    input.data = &data;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, stop, ignore);
+    if (png == nullptr)
         return false;
-    // Interlaced passes write into the same row: what comes out is dropped anyway.
-    class Nowhere final : public PngRowSink {
-    public:
-        explicit Nowhere(const PngDecoder& decoder) : row_(size_t(decoder.size().width()) * size_t(decoder.bytesPerPixel())) {}
-        uchar* rowFor(int) override { return row_.data(); }
-        void rowDone(int) override {}
-
-    private:
-        std::vector<uchar> row_;
-    } sink(decoder);
-    return decoder.decode(sink);
+    png_infop info = png_create_info_struct(png);
+    bool holds = false;
+    if (info != nullptr) {
+        png_set_read_fn(png, &input, readBytes);
+#if defined(PNG_SET_OPTION_SUPPORTED) && defined(PNG_MAXIMUM_INFLATE_WINDOW)
+        png_set_option(png, PNG_MAXIMUM_INFLATE_WINDOW, PNG_OPTION_ON);
+#endif
+        png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kSkippedChunks, int(sizeof kSkippedChunks / 5));
+        png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
+        png_set_chunk_cache_max(png, 64);
+        png_set_chunk_malloc_max(png, 1 << 20);
+        std::vector<uchar> row;
+        holds = readStoredRows(png, info, input, row);
+    }
+    png_destroy_read_struct(&png, info != nullptr ? &info : nullptr, nullptr);
+    return holds;
 }
 
 QImage decodePng(const QByteArray& data, qint64 byteBudget)

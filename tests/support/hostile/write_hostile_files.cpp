@@ -1,5 +1,6 @@
 // Writes every hostile class into the folder given, as NAME.SUFFIX: for the lying-photo
-// benchmark and for trying a file by hand.
+// benchmark and for trying a file by hand. Prints one line for each, "NAME.SUFFIX COST" (liar,
+// honest-bomb or plain), so that the benchmark knows which budget a file has.
 #include "HostileFiles.h"
 
 #include <QGuiApplication>
@@ -17,6 +18,10 @@ int main(int argc, char** argv)
     if (!hostile::writeAllFiles(QString::fromLocal8Bit(argv[1]))) {
         std::fprintf(stderr, "write_hostile_files: cannot write into %s\n", argv[1]);
         return 1;
+    }
+    for (const hostile::HostileFile& file : hostile::allFiles()) {
+        const char* cost = file.cost == hostile::Cost::Liar ? "liar" : file.cost == hostile::Cost::HonestBomb ? "honest-bomb" : "plain";
+        std::printf("%s.%s %s\n", qPrintable(file.name), qPrintable(file.suffix), cost);
     }
     return 0;
 }
