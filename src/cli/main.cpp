@@ -6,6 +6,8 @@
 #include "Error.h"
 #include "PhotoList.h"
 #include "DrawingModuleLoader.h"
+#include "NewFile.h"
+#include "TemporaryFiles.h"
 #include "PrintedText.h"
 #include "Progress.h"
 #include "StandardInputPhoto.h"
@@ -13,6 +15,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QThread>
 #include <cstdio>
 #include <cstdlib>
@@ -95,10 +98,39 @@ int finishReport(quill::Report* report, int status)
     return status;
 }
 
+// The same file, or the same name for one still to be made.
+bool sameFile(const QString& a, const QString& b)
+{
+    const QFileInfo first(a);
+    const QFileInfo second(b);
+    if (first.exists() && second.exists())
+        return first.canonicalFilePath() == second.canonicalFilePath();
+    return QDir::cleanPath(first.absoluteFilePath()) == QDir::cleanPath(second.absoluteFilePath());
+}
+
+// The report may be neither a photo, which it would spoil, nor an output, which would write over
+// it: why not, or nothing.
+QString reportClash(const QString& report, const QStringList& photos, const std::vector<quill::Job>& jobs)
+{
+    if (report.isEmpty() || report == u"-")
+        return {};
+    for (const QString& photo : photos)
+        if (sameFile(report, photo))
+            return QStringLiteral("the report \"%1\" is one of the photos").arg(report);
+    for (const quill::Job& job : jobs)
+        for (const auto& output : job.outputs)
+            if (output.second != u"-" && sameFile(report, output.second))
+                return QStringLiteral("the report \"%1\" is also an output").arg(report);
+    return {};
+}
+
 int convertOne(const QString& photo, const quill::ConverterOptions& options)
 {
+    const quill::Job job = singleJob(photo, options);
+    if (const QString clash = reportClash(options.report, {photo}, {job}); !clash.isEmpty())
+        return usageError(clash);
     const auto report = openReport(options);
-    const quill::JobResult result = quill::runJob(singleJob(photo, options), options, quill::photoFiles({photo}));
+    const quill::JobResult result = quill::runJob(job, options, quill::photoFiles({photo}));
     if (report)
         report->add(photo, result);
     int status = kExitWritten;
@@ -111,10 +143,6 @@ int convertOne(const QString& photo, const quill::ConverterOptions& options)
 
 int convertBatch(const QStringList& photos, const quill::ConverterOptions& options)
 {
-    if (!QDir().mkpath(options.outputDir)) {
-        printError(QStringLiteral("cannot create the output folder \"%1\"").arg(options.outputDir));
-        return kExitPhotoFailed;
-    }
     const quill::BatchNaming naming = quill::nameOutputs(photos, options.outputDir);
     std::vector<quill::Job> jobs;
     for (const quill::BatchItem& item : naming.items) {
@@ -122,6 +150,13 @@ int convertBatch(const QStringList& photos, const quill::ConverterOptions& optio
         for (const quill::OutputKind kind : options.outputs)
             job.outputs.append({kind, quill::outputPath(item.outputBase, kind)});
         jobs.push_back(job);
+    }
+    if (const QString clash = reportClash(options.report, photos, jobs); !clash.isEmpty())
+        return usageError(clash);
+    if (const int error = quill::makeFolders(options.outputDir); error != 0) {
+        printError(QStringLiteral("cannot create the output folder \"%1\": %2")
+                       .arg(options.outputDir, quill::errors::systemReason(error)));
+        return kExitPhotoFailed;
     }
 
     const auto report = openReport(options);
@@ -140,6 +175,8 @@ int convertBatch(const QStringList& photos, const quill::ConverterOptions& optio
 int main(int argc, char** argv)
 {
     qInstallMessageHandler(printQtMessage);
+    // An interrupted run leaves no temporary file of its writes, nor the copy of standard input.
+    quill::removeTemporariesOnSignals();
     quill::keepFreedMemoryForReuse();
     QStringList arguments;
     for (int i = 1; i < argc; ++i)

@@ -6,7 +6,6 @@
 #include <QFileInfo>
 
 #include <cerrno>
-#include <cstring>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,12 +13,6 @@
 
 namespace quill {
 namespace {
-
-// The system's reason, in the words QFile gives it.
-QString reasonOf(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
 
 // A folder: QFile refuses to open it, in its own words.
 [[noreturn]] void refuseFolder(const QString& path)
@@ -54,7 +47,7 @@ QByteArray readPhotoFile(const QString& path, qint64 mostBytes)
     // Not blocking: should the name have become a FIFO since the check, the open still returns.
     const int file = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (file < 0)
-        throw errors::cannotOpenFile(path, reasonOf(errno));
+        throw errors::cannotOpenFile(path, errors::systemReason(errno));
     struct stat status {};
     if (::fstat(file, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size > mostBytes) {
         ::close(file);
@@ -74,7 +67,7 @@ QByteArray readPhotoFile(const QString& path, qint64 mostBytes)
     const int readError = done < bytes.size() ? errno : 0;
     ::close(file);
     if (readError != 0)
-        throw errors::cannotOpenFile(path, reasonOf(readError));
+        throw errors::cannotOpenFile(path, errors::systemReason(readError));
     bytes.truncate(done); // shrunk while read: what there was
     return bytes;
 }
