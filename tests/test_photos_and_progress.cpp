@@ -1,3 +1,6 @@
+// The converter's photos before a run (folders, batch names, standard input) and the progress it
+// reports. The batch itself (Batch.cpp) runs end to end in test_converter and
+// test_resumable_batches.
 #include "PhotoList.h"
 #include "Progress.h"
 #include "StandardInputPhoto.h"
@@ -54,7 +57,7 @@ void touch(const QString& path)
 
 } // namespace
 
-class BatchTest : public QObject {
+class PhotosAndProgressTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -192,5 +195,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(BatchTest)
-#include "test_batch.moc"
+QTEST_GUILESS_MAIN(PhotosAndProgressTest)
+#include "test_photos_and_progress.moc"
