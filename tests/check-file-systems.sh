@@ -54,6 +54,13 @@ convert -size 1200x900 plasma:fractal -seed 5 "$work/photos/many.jpg" 2>/dev/nul
 "$converter" --width 64 --output-dir "$work/reference" --format txt "$work/photos/many.jpg" 2>/dev/null
 for i in $(seq 1 150); do cp "$work/photos/many.jpg" "$work/photos/many-$i.jpg"; done
 
+# Waits for the process $1 to end after a signal, and ends it after 10 s if the signal did not.
+end_of() {
+  for _ in $(seq 1 1000); do kill -0 "$1" 2>/dev/null || break; sleep 0.01; done
+  kill -KILL "$1" 2>/dev/null
+  wait "$1" 2>/dev/null
+}
+
 # Temporary files of ours left in a folder (none may be).
 # (fusefat itself leaves broken names such as ".quillmark-12" where a big folder's files were
 # renamed; plain mv does it too, so those are not counted.)
@@ -103,23 +110,21 @@ check_folder() {
     else fail "$fs: links: victim '$(cat "$dir/victim.txt")', $(ls -l "$dir/linked" "$dir" | tr '\n' ' ') $(cat "$work/err")"; fi
   fi
   # SIGINT part-way: no temporary file left, the usual status; --skip-existing then completes it.
-  # Job control on: a background job of a script would otherwise start with SIGINT ignored.
-  set -m
-  "$converter" --width 64 --jobs 1 --output-dir "$dir/interrupted" --format txt "$work"/photos/many-*.jpg 2>/dev/null &
+  # A background job of a script starts with SIGINT ignored, which the converter then keeps.
+  env --default-signal=INT "$converter" --width 64 --jobs 1 --output-dir "$dir/interrupted" --format txt "$work"/photos/many-*.jpg 2>/dev/null &
   local pid=$!
-  set +m
   for _ in $(seq 1 400); do
     [ -n "$(ls "$dir/interrupted" 2>/dev/null)" ] && break
     sleep 0.01
   done
-  kill -INT $pid; wait $pid; status=$?
+  kill -INT $pid; end_of $pid; status=$?
   if [ $status -eq 130 ] && [ -z "$(leftovers "$dir/interrupted")" ]; then
     pass "$fs: SIGINT leaves no temporary file (status 130)"
   else fail "$fs: SIGINT: status $status, left $(leftovers "$dir/interrupted")"; fi
   if "$converter" --width 64 --skip-existing --output-dir "$dir/interrupted" --format txt "$work"/photos/many-*.jpg 2>"$work/err" \
      && [ "$(ls "$dir/interrupted" | wc -l)" -eq 150 ] && cmp -s "$dir/interrupted/many-7.txt" "$work/reference/many.txt"; then
     pass "$fs: resumed after SIGINT"
-  else fail "$fs: resume: $(tail -2 "$work/err")"; fi
+  else fail "$fs: resume: $(grep -v " -> " "$work/err")"; fi
   # What a SIGKILL leaves, a temporary file of a process gone, the next run removes; others stay.
   mkdir -p "$dir/killed" && echo part >"$dir/killed/.quillmark-1-0badf00d.tmp" && echo mine >"$dir/killed/.quillmark-notes"
   touch -d '1 hour ago' "$dir/killed/.quillmark-1-0badf00d.tmp" "$dir/killed/.quillmark-notes"
@@ -170,7 +175,7 @@ fi
 # A container without /proc: the converter and the save flow there, on a plain folder.
 if [ "$(id -u)" -eq 0 ] && [ -n "${QUILLMARK_IN_OWN_NAMESPACE:-}" ]; then
   mkdir -p "$work/noproc"
-  export -f check_folder pass fail leftovers
+  export -f check_folder pass fail leftovers end_of
   export converter save_into work
   unshare --mount --propagation private bash -c 'umount -l /proc && [ ! -e /proc/self ] || exit 3
     failures=0; check_folder "no /proc" "$work/noproc" links modes; exit $failures' 2>&1
@@ -186,19 +191,23 @@ if [ "$(id -u)" -eq 0 ] && [ -n "${QUILLMARK_IN_OWN_NAMESPACE:-}" ] && mkdir -p 
   check_folder "2 MB tmpfs" "$work/small" links modes
   rm -rf "$work/small"/*
   convert -size 300x300 plasma:fractal -seed 3 "$work/photos/big.png" 2>/dev/null
+  "$converter" --output-dir "$work/reference/big" --format png,txt,html "$work/photos/big.png" 2>/dev/null
   for i in $(seq 1 30); do cp "$work/photos/big.png" "$work/photos/big-$i.png"; done
   for round in 1 2; do
-    "$converter" --output-dir "$work/small/full" --format png,txt,html --report "$work/small/report.jsonl" \
+    "$converter" --jobs 2 --output-dir "$work/small/full" --format png,txt,html --report "$work/small/report.jsonl" \
       "$work"/photos/big-*.png 2>"$work/err"; status=$?
   done
   if [ $status -eq 1 ] && grep -q 'No space left on device' "$work/err" && [ -z "$(leftovers "$work/small")" ]; then
     pass "2 MB tmpfs: a full disk names the reason, leaves no temporary file"
   else fail "2 MB tmpfs full: status $status, $(tail -3 "$work/err")"; fi
   bad=0
-  for file in "$work"/small/full/*.png; do
-    [ "$(stat -c %s "$file")" -gt 0 ] && convert "$file" null: 2>/dev/null || { bad=1; echo "cut: $file"; }
+  for file in "$work"/small/full/*; do
+    # The web page's title names its photo.
+    sed 's/<title>big-[0-9]*\.png</<title>big.png</' "$file" | cmp -s - "$work/reference/big/big.${file##*.}" \
+      || { bad=1; echo "not whole: $file"; }
   done
-  [ $bad -eq 0 ] && pass "2 MB tmpfs: every file there is whole" || fail "2 MB tmpfs: a file was cut"
+  [ $bad -eq 0 ] && pass "2 MB tmpfs: every file there is whole ($(ls "$work/small/full" | wc -l) of them)" \
+    || fail "2 MB tmpfs: a file was cut"
   if python3 -c 'import json,sys
 data = open(sys.argv[1], "rb").read()
 assert data.endswith(b"\n"), "no line feed at the end"
@@ -211,6 +220,7 @@ for line in data.splitlines(): json.loads(line)' "$work/small/report.jsonl" 2>"$
     pass "2 MB tmpfs: --overwrite on a full disk says why"
   else fail "2 MB tmpfs --overwrite: $(cat "$work/err")"; fi
   # A photo on standard input while $TMPDIR is full: the reason, not "Unknown error".
+  head -c 4M /dev/zero >"$work/small/filler" 2>/dev/null
   TMPDIR=$work/small "$converter" --txt "$work/stdin.txt" - <"$work/photos/big.png" 2>"$work/err"
   if grep -q 'No space left on device' "$work/err" && [ -z "$(ls -d "$work"/small/quillmark-convert-* 2>/dev/null)" ]; then
     pass "2 MB tmpfs: standard input onto a full \$TMPDIR says why, leaves nothing"
@@ -230,15 +240,13 @@ convert -size 24x16 gradient:black-white "$work/photos/tiny.jpg"
 # status; the copy a SIGKILL leaves, the next run's reading removes.
 for signal in INT TERM HUP KILL; do
   rm -rf "$TMPDIR"/* && mkfifo "$work/input"
-  set -m
-  "$converter" --txt "$plain/stdin-$signal.txt" - <"$work/input" 2>/dev/null &
+  env --default-signal=INT,TERM,HUP "$converter" --txt "$plain/stdin-$signal.txt" - <"$work/input" 2>/dev/null &
   pid=$!
-  set +m
   exec 3>"$work/input"
   head -c 2000 "$work/photos/b.jpg" >&3
   for _ in $(seq 1 300); do compgen -G "$TMPDIR/quillmark-convert-*/stdin.jpg" >/dev/null && break; sleep 0.01; done
   copied=$(compgen -G "$TMPDIR/quillmark-convert-*/stdin.jpg")
-  kill -$signal $pid; wait $pid; status=$?
+  kill -$signal $pid; end_of $pid; status=$?
   exec 3>&-
   rm -f "$work/input"
   expected=$((128 + $(kill -l $signal)))
