@@ -290,7 +290,7 @@ fi
 # Every failure names the file and the system's reason.
 echo file >"$plain/afile"
 "$converter" --output-dir "$plain/afile/sub" "$work/photos/tiny.jpg" 2>"$work/err"
-grep -q "cannot create the output folder \"$plain/afile/sub\": Not a directory" "$work/err" \
+grep -q "cannot create the folder \"$plain/afile\": Not a directory" "$work/err" \
   && pass "the output folder's reason" || fail "the output folder: $(cat "$work/err")"
 "$converter" --txt - "$work/photos/tiny.jpg" >/dev/full 2>"$work/err"
 grep -q "cannot write to standard output: No space left on device" "$work/err" \

@@ -17,6 +17,7 @@ namespace quill {
 struct Job {
     QString photo;
     QList<std::pair<OutputKind, QString>> outputs;
+    QString refused; // why the photo is not converted at all (its outputs clash with another's)
 };
 
 struct JobResult {

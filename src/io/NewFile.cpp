@@ -1,5 +1,6 @@
 #include "NewFile.h"
 
+#include "FileNames.h"
 #include "TemporaryFiles.h"
 
 #include <QFile>
@@ -183,7 +184,7 @@ bool isStream(mode_t mode)
 
 QByteArray folderOf(const QString& path)
 {
-    return QFile::encodeName(QFileInfo(path).path());
+    return fileNameBytes(QFileInfo(path).path());
 }
 
 } // namespace
@@ -195,7 +196,7 @@ FileExistsError::FileExistsError(const QString& path)
 
 void writeNewFile(const QString& path, const QByteArray& bytes)
 {
-    const QByteArray name = QFile::encodeName(path);
+    const QByteArray name = fileNameBytes(path);
     const QByteArray folder = folderOf(path);
     removeLeftoverTemporaries(folder);
     // Best, a file without a name in the target's folder, given its name only once it is whole: a
@@ -229,7 +230,7 @@ void writeNewFile(const QString& path, const QByteArray& bytes)
 
 void replaceFile(const QString& path, const QByteArray& bytes)
 {
-    const QByteArray name = QFile::encodeName(path);
+    const QByteArray name = fileNameBytes(path);
     const QByteArray folder = folderOf(path);
     removeLeftoverTemporaries(folder);
     // A file keeps its permissions; a symbolic link is replaced itself, never followed, so the new
@@ -247,20 +248,20 @@ void replaceFile(const QString& path, const QByteArray& bytes)
 bool nameTaken(const QString& path)
 {
     struct stat status {};
-    return ::lstat(QFile::encodeName(path).constData(), &status) == 0;
+    return ::lstat(fileNameBytes(path).constData(), &status) == 0;
 }
 
 bool isStreamTarget(const QString& path)
 {
     struct stat status {};
-    return ::stat(QFile::encodeName(path).constData(), &status) == 0 && isStream(status.st_mode);
+    return ::stat(fileNameBytes(path).constData(), &status) == 0 && isStream(status.st_mode);
 }
 
 void writeToStream(const QString& path, const QByteArray& bytes)
 {
     // No O_CREAT and no O_TRUNC: opening changes nothing, and what was opened is checked before
     // the first byte is written.
-    Descriptor fd(::open(QFile::encodeName(path).constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
+    Descriptor fd(::open(fileNameBytes(path).constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
     if (fd.get() < 0)
         throw errors::cannotCreateFile(path, reason(errno));
     struct stat status {};
@@ -271,28 +272,6 @@ void writeToStream(const QString& path, const QByteArray& bytes)
         error = closed;
     if (error != 0)
         throw errors::cannotWriteFile(path, reason(error));
-}
-
-int makeFolders(const QString& path)
-{
-    const QByteArray full = QFile::encodeName(path);
-    // Each level in turn, from the top: an existing folder is fine, anything else there is not.
-    for (qsizetype end = 1; end <= full.size(); ++end) {
-        if ((end < full.size() && full[end] != '/') || full[end - 1] == '/')
-            continue;
-        const QByteArray level = full.left(end);
-        if (::mkdir(level.constData(), 0777) == 0)
-            continue;
-        const int refused = errno;
-        struct stat status {};
-        if (::stat(level.constData(), &status) == 0) {
-            if (S_ISDIR(status.st_mode))
-                continue;
-            return ENOTDIR;
-        }
-        return refused == EEXIST ? errno : refused;
-    }
-    return 0;
 }
 
 } // namespace quill

@@ -41,7 +41,4 @@ void writeToStream(const QString& path, const QByteArray& bytes);
 // a file keeps its permission bits.
 void replaceFile(const QString& path, const QByteArray& bytes);
 
-// Makes the folder `path` and those above it that are missing; 0 or the system's error number.
-int makeFolders(const QString& path);
-
 } // namespace quill
