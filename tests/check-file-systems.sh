@@ -11,8 +11,8 @@
 #
 # usage: check-file-systems.sh CONVERTER SAVE_INTO
 set -uo pipefail
-converter=$1
-save_into=$2
+converter=$(realpath "$1")
+save_into=$(realpath "$2")
 
 if [ -z "${QUILLMARK_IN_OWN_NAMESPACE:-}" ] && [ "$(id -u)" -eq 0 ] && command -v unshare >/dev/null; then
   QUILLMARK_IN_OWN_NAMESPACE=1 exec unshare --mount --propagation private bash "$0" "$@"
@@ -48,10 +48,12 @@ mkdir -p "$work/photos" "$work/reference" "$work/tmp"
 export TMPDIR=$work/tmp QT_QPA_PLATFORM=offscreen
 convert -size 48x36 gradient:red-blue "$work/photos/a.png" || { echo "ImageMagick's convert is missing"; exit 1; }
 convert -size 40x40 plasma:fractal -seed 7 "$work/photos/b.jpg" 2>/dev/null || convert -size 40x40 gradient:green-white "$work/photos/b.jpg"
-"$converter" --output-dir "$work/reference" --format png,txt "$work/photos/a.png" "$work/photos/b.jpg" 2>/dev/null \
+# Batches name outputs by the photo's path: the photos are named from their folder.
+cd "$work/photos"
+"$converter" --output-dir "$work/reference" --format png,txt a.png b.jpg 2>/dev/null \
   || { echo "the converter fails on a plain folder"; exit 1; }
 convert -size 1200x900 plasma:fractal -seed 5 "$work/photos/many.jpg" 2>/dev/null
-"$converter" --width 64 --output-dir "$work/reference" --format txt "$work/photos/many.jpg" 2>/dev/null
+"$converter" --width 64 --output-dir "$work/reference" --format txt "many.jpg" 2>/dev/null
 for i in $(seq 1 150); do cp "$work/photos/many.jpg" "$work/photos/many-$i.jpg"; done
 
 # Waits for the process $1 to end after a signal, and ends it after 10 s if the signal did not.
@@ -71,29 +73,29 @@ leftovers() { find "$1" \( -name '.quillmark-*.tmp' -o -name '.quillmark-??????'
 check_folder() {
   local fs=$1 dir=$2 links=$3 modes=$4 out status
   # One photo.
-  if "$converter" -o "$dir/a.png" --txt "$dir/a.txt" "$work/photos/a.png" 2>"$work/err" \
-     && cmp -s "$dir/a.png" "$work/reference/a.png" && cmp -s "$dir/a.txt" "$work/reference/a.txt"; then
+  if "$converter" -o "$dir/a.png" --txt "$dir/a.txt" "a.png" 2>"$work/err" \
+     && cmp -s "$dir/a.png" "$work/reference/a.png.png" && cmp -s "$dir/a.txt" "$work/reference/a.png.txt"; then
     pass "$fs: one photo saved"
   else fail "$fs: one photo: $(cat "$work/err")"; fi
   # A batch.
-  if "$converter" --output-dir "$dir/batch" --format png,txt "$work/photos/a.png" "$work/photos/b.jpg" 2>"$work/err" \
-     && grep -q "2 of 2 photos converted" "$work/err" && cmp -s "$dir/batch/b.png" "$work/reference/b.png"; then
+  if "$converter" --output-dir "$dir/batch" --format png,txt "a.png" "b.jpg" 2>"$work/err" \
+     && grep -q "2 of 2 photos converted" "$work/err" && cmp -s "$dir/batch/b.jpg.png" "$work/reference/b.jpg.png"; then
     pass "$fs: a batch saved"
   else fail "$fs: batch: $(cat "$work/err")"; fi
   # Nothing is overwritten without --overwrite; with it, the file is replaced.
   echo old >"$dir/old.txt"
-  "$converter" --txt "$dir/old.txt" "$work/photos/a.png" 2>"$work/err"; status=$?
+  "$converter" --txt "$dir/old.txt" "a.png" 2>"$work/err"; status=$?
   if [ $status -eq 1 ] && [ "$(cat "$dir/old.txt")" = old ] && grep -q 'exists; not overwritten' "$work/err"; then
     pass "$fs: an existing file refused"
   else fail "$fs: existing file: status $status, $(cat "$work/err")"; fi
-  if "$converter" --overwrite --txt "$dir/old.txt" "$work/photos/a.png" 2>"$work/err" \
-     && cmp -s "$dir/old.txt" "$work/reference/a.txt"; then
+  if "$converter" --overwrite --txt "$dir/old.txt" "a.png" 2>"$work/err" \
+     && cmp -s "$dir/old.txt" "$work/reference/a.png.txt"; then
     pass "$fs: --overwrite replaces"
   else fail "$fs: --overwrite: $(cat "$work/err")"; fi
   # The umask, as on any file system that keeps modes.
   if [ "$modes" = modes ]; then
-    (umask 077 && "$converter" --txt "$dir/private.txt" "$work/photos/a.png") 2>"$work/err"
-    (umask 022 && "$converter" --txt "$dir/shared.txt" "$work/photos/a.png") 2>>"$work/err"
+    (umask 077 && "$converter" --txt "$dir/private.txt" "a.png") 2>"$work/err"
+    (umask 022 && "$converter" --txt "$dir/shared.txt" "a.png") 2>>"$work/err"
     if [ "$(stat -c %a "$dir/private.txt" 2>/dev/null)" = 600 ] && [ "$(stat -c %a "$dir/shared.txt" 2>/dev/null)" = 644 ]; then
       pass "$fs: the umask holds"
     else fail "$fs: modes $(stat -c %a "$dir/private.txt" "$dir/shared.txt" 2>&1 | tr '\n' ' ') $(cat "$work/err")"; fi
@@ -102,16 +104,16 @@ check_folder() {
   if [ "$links" = links ]; then
     mkdir -p "$dir/linked" && echo victim >"$dir/victim.txt"
     ln -sfn ../victim.txt "$dir/linked/q.txt" && ln -sfn ../nowhere.txt "$dir/linked/d.txt"
-    if "$converter" --overwrite --txt "$dir/linked/q.txt" "$work/photos/a.png" 2>"$work/err" \
-       && "$converter" --overwrite --txt "$dir/linked/d.txt" "$work/photos/a.png" 2>>"$work/err" \
+    if "$converter" --overwrite --txt "$dir/linked/q.txt" "a.png" 2>"$work/err" \
+       && "$converter" --overwrite --txt "$dir/linked/d.txt" "a.png" 2>>"$work/err" \
        && [ "$(cat "$dir/victim.txt")" = victim ] && [ ! -L "$dir/linked/q.txt" ] && [ ! -e "$dir/nowhere.txt" ] \
-       && cmp -s "$dir/linked/d.txt" "$work/reference/a.txt"; then
+       && cmp -s "$dir/linked/d.txt" "$work/reference/a.png.txt"; then
       pass "$fs: --overwrite replaces links, not their targets"
     else fail "$fs: links: victim '$(cat "$dir/victim.txt")', $(ls -l "$dir/linked" "$dir" | tr '\n' ' ') $(cat "$work/err")"; fi
   fi
   # SIGINT part-way: no temporary file left, the usual status; --skip-existing then completes it.
   # A background job of a script starts with SIGINT ignored, which the converter then keeps.
-  env --default-signal=INT "$converter" --width 64 --jobs 1 --output-dir "$dir/interrupted" --format txt "$work"/photos/many-*.jpg 2>/dev/null &
+  env --default-signal=INT "$converter" --width 64 --jobs 1 --output-dir "$dir/interrupted" --format txt many-*.jpg 2>/dev/null &
   local pid=$!
   for _ in $(seq 1 400); do
     [ -n "$(ls "$dir/interrupted" 2>/dev/null)" ] && break
@@ -121,14 +123,14 @@ check_folder() {
   if [ $status -eq 130 ] && [ -z "$(leftovers "$dir/interrupted")" ]; then
     pass "$fs: SIGINT leaves no temporary file (status 130)"
   else fail "$fs: SIGINT: status $status, left $(leftovers "$dir/interrupted")"; fi
-  if "$converter" --width 64 --skip-existing --output-dir "$dir/interrupted" --format txt "$work"/photos/many-*.jpg 2>"$work/err" \
-     && [ "$(ls "$dir/interrupted" | wc -l)" -eq 150 ] && cmp -s "$dir/interrupted/many-7.txt" "$work/reference/many.txt"; then
+  if "$converter" --width 64 --skip-existing --output-dir "$dir/interrupted" --format txt many-*.jpg 2>"$work/err" \
+     && [ "$(ls "$dir/interrupted" | wc -l)" -eq 150 ] && cmp -s "$dir/interrupted/many-7.jpg.txt" "$work/reference/many.jpg.txt"; then
     pass "$fs: resumed after SIGINT"
   else fail "$fs: resume: $(grep -v " -> " "$work/err")"; fi
   # What a SIGKILL leaves, a temporary file of a process gone, the next run removes; others stay.
   mkdir -p "$dir/killed" && echo part >"$dir/killed/.quillmark-1-0badf00d.tmp" && echo mine >"$dir/killed/.quillmark-notes"
   touch -d '1 hour ago' "$dir/killed/.quillmark-1-0badf00d.tmp" "$dir/killed/.quillmark-notes"
-  "$converter" --output-dir "$dir/killed" --format txt "$work/photos/a.png" 2>"$work/err"
+  "$converter" --output-dir "$dir/killed" --format txt "a.png" 2>"$work/err"
   if [ ! -e "$dir/killed/.quillmark-1-0badf00d.tmp" ] && [ -e "$dir/killed/.quillmark-notes" ]; then
     pass "$fs: a killed run's temporary file removed by the next"
   else fail "$fs: leftovers: $(ls -a "$dir/killed" | tr '\n' ' ')"; fi
@@ -191,11 +193,11 @@ if [ "$(id -u)" -eq 0 ] && [ -n "${QUILLMARK_IN_OWN_NAMESPACE:-}" ] && mkdir -p 
   check_folder "2 MB tmpfs" "$work/small" links modes
   rm -rf "$work/small"/*
   convert -size 300x300 plasma:fractal -seed 3 "$work/photos/big.png" 2>/dev/null
-  "$converter" --output-dir "$work/reference/big" --format png,txt,html "$work/photos/big.png" 2>/dev/null
+  "$converter" --output-dir "$work/reference/big" --format png,txt,html "big.png" 2>/dev/null
   for i in $(seq 1 30); do cp "$work/photos/big.png" "$work/photos/big-$i.png"; done
   for round in 1 2; do
     "$converter" --jobs 2 --output-dir "$work/small/full" --format png,txt,html --report "$work/small/report.jsonl" \
-      "$work"/photos/big-*.png 2>"$work/err"; status=$?
+      big-*.png 2>"$work/err"; status=$?
   done
   if [ $status -eq 1 ] && grep -q 'No space left on device' "$work/err" && [ -z "$(leftovers "$work/small")" ]; then
     pass "2 MB tmpfs: a full disk names the reason, leaves no temporary file"
@@ -203,7 +205,7 @@ if [ "$(id -u)" -eq 0 ] && [ -n "${QUILLMARK_IN_OWN_NAMESPACE:-}" ] && mkdir -p 
   bad=0
   for file in "$work"/small/full/*; do
     # The web page's title names its photo.
-    sed 's/<title>big-[0-9]*\.png</<title>big.png</' "$file" | cmp -s - "$work/reference/big/big.${file##*.}" \
+    sed 's/<title>big-[0-9]*\.png</<title>big.png</' "$file" | cmp -s - "$work/reference/big/big.png.${file##*.}" \
       || { bad=1; echo "not whole: $file"; }
   done
   [ $bad -eq 0 ] && pass "2 MB tmpfs: every file there is whole ($(ls "$work/small/full" | wc -l) of them)" \
@@ -215,13 +217,13 @@ for line in data.splitlines(): json.loads(line)' "$work/small/report.jsonl" 2>"$
     pass "2 MB tmpfs: the report is whole JSON lines"
   else fail "2 MB tmpfs: the report: $(tail -1 "$work/err")"; fi
   # --overwrite on the full disk: the reason, not "Unknown error"; the old file as it was.
-  "$converter" --overwrite --output-dir "$work/small/full" --format png "$work/photos/big.png" 2>"$work/err"
+  "$converter" --overwrite --output-dir "$work/small/full" --format png "big.png" 2>"$work/err"
   if grep -q 'No space left on device' "$work/err" && ! grep -q 'Unknown error' "$work/err"; then
     pass "2 MB tmpfs: --overwrite on a full disk says why"
   else fail "2 MB tmpfs --overwrite: $(cat "$work/err")"; fi
   # A photo on standard input while $TMPDIR is full: the reason, not "Unknown error".
   head -c 4M /dev/zero >"$work/small/filler" 2>/dev/null
-  TMPDIR=$work/small "$converter" --txt "$work/stdin.txt" - <"$work/photos/big.png" 2>"$work/err"
+  TMPDIR=$work/small "$converter" --txt "$work/stdin.txt" - <"big.png" 2>"$work/err"
   if grep -q 'No space left on device' "$work/err" && [ -z "$(ls -d "$work"/small/quillmark-convert-* 2>/dev/null)" ]; then
     pass "2 MB tmpfs: standard input onto a full \$TMPDIR says why, leaves nothing"
   else fail "2 MB tmpfs standard input: $(cat "$work/err")"; fi
@@ -254,7 +256,7 @@ for signal in INT TERM HUP KILL; do
   if [ $signal = KILL ]; then
     # The folder SIGKILL left: the next photo from standard input removes it.
     touch -d '1 minute ago' "$TMPDIR"/quillmark-convert-* 2>/dev/null
-    "$converter" --txt "$plain/stdin-after.txt" - <"$work/photos/b.jpg" 2>/dev/null
+    "$converter" --txt "$plain/stdin-after.txt" - <"b.jpg" 2>/dev/null
     if [ -n "$copied" ] && [ -n "$left" ] && [ -z "$(ls -A "$TMPDIR")" ] && [ -s "$plain/stdin-after.txt" ]; then
       pass "standard input: the copy a SIGKILL left is removed by the next run"
     else fail "standard input after SIGKILL: copied '$copied', now $(ls -A "$TMPDIR")"; fi
@@ -265,9 +267,9 @@ done
 
 # Two --skip-existing runs at once into one folder agree: every photo written once, none failed.
 for i in $(seq 1 400); do cp "$work/photos/tiny.jpg" "$work/photos/tiny-$i.jpg"; done
-"$converter" --skip-existing --output-dir "$plain/both" --format txt "$work"/photos/tiny-*.jpg 2>"$work/first" &
+"$converter" --skip-existing --output-dir "$plain/both" --format txt tiny-*.jpg 2>"$work/first" &
 first=$!
-"$converter" --skip-existing --output-dir "$plain/both" --format txt "$work"/photos/tiny-*.jpg 2>"$work/second"
+"$converter" --skip-existing --output-dir "$plain/both" --format txt tiny-*.jpg 2>"$work/second"
 second_status=$?
 wait $first; first_status=$?
 made=$(($(grep -o '[0-9]* of 400 photos converted' "$work/first" | cut -d' ' -f1) + $(grep -o '[0-9]* of 400 photos converted' "$work/second" | cut -d' ' -f1)))
@@ -278,7 +280,7 @@ else fail "two --skip-existing runs: status $first_status and $second_status, $m
 # The data is flushed before the file gets its name, and the folder after.
 if command -v strace >/dev/null; then
   strace -f -o "$work/trace" -e trace=fsync,fdatasync,linkat,link,rename,renameat2 \
-    "$converter" --txt "$plain/synced.txt" "$work/photos/tiny.jpg" 2>/dev/null
+    "$converter" --txt "$plain/synced.txt" "tiny.jpg" 2>/dev/null
   order=$(grep -oE 'fsync|fdatasync|linkat|renameat2|rename|link' "$work/trace" | tr '\n' ' ')
   if [ "$order" = "fsync linkat fsync " ] || [ "$order" = "fsync renameat2 fsync " ]; then
     pass "fsync before the name, and of the folder after ($order)"
@@ -289,26 +291,26 @@ fi
 
 # Every failure names the file and the system's reason.
 echo file >"$plain/afile"
-"$converter" --output-dir "$plain/afile/sub" "$work/photos/tiny.jpg" 2>"$work/err"
+"$converter" --output-dir "$plain/afile/sub" "tiny.jpg" 2>"$work/err"
 grep -q "cannot create the folder \"$plain/afile\": Not a directory" "$work/err" \
   && pass "the output folder's reason" || fail "the output folder: $(cat "$work/err")"
-"$converter" --txt - "$work/photos/tiny.jpg" >/dev/full 2>"$work/err"
+"$converter" --txt - "tiny.jpg" >/dev/full 2>"$work/err"
 grep -q "cannot write to standard output: No space left on device" "$work/err" \
   && pass "standard output's reason" || fail "standard output: $(cat "$work/err")"
 mkdir -p "$plain/folder.txt"
-"$converter" --txt "$plain/folder.txt" "$work/photos/tiny.jpg" 2>"$work/err"; status=$?
+"$converter" --txt "$plain/folder.txt" "tiny.jpg" 2>"$work/err"; status=$?
 if [ $status -eq 1 ] && grep -q "folder.txt\". Is a directory" "$work/err" && ! grep -q -- "--overwrite replaces" "$work/err"; then
   pass "a folder in the output's place: the reason, no --overwrite offered"
 else fail "a folder as the output: $(cat "$work/err")"; fi
 
 # The report may not be a photo or an output.
-cp "$work/photos/tiny.jpg" "$plain/photo.jpg"
-"$converter" --output-dir "$plain/out" --report "$plain/photo.jpg" "$plain/photo.jpg" 2>"$work/err"; status=$?
-if [ $status -eq 2 ] && cmp -s "$plain/photo.jpg" "$work/photos/tiny.jpg"; then
+cp "$work/photos/tiny.jpg" "$work/photos/photo.jpg"
+"$converter" --output-dir "$plain/out" --report photo.jpg photo.jpg 2>"$work/err"; status=$?
+if [ $status -eq 2 ] && cmp -s photo.jpg tiny.jpg; then
   pass "a report naming a photo is a usage error, the photo untouched"
 else fail "a report naming a photo: status $status, $(cat "$work/err")"; fi
-"$converter" --output-dir "$plain/out" --format txt --report "$plain/out/photo.txt" "$plain/photo.jpg" 2>"$work/err"; status=$?
-[ $status -eq 2 ] && [ ! -e "$plain/out/photo.txt" ] && pass "a report naming an output is a usage error" \
+"$converter" --output-dir "$plain/out" --format txt --report "$plain/out/photo.jpg.txt" photo.jpg 2>"$work/err"; status=$?
+[ $status -eq 2 ] && [ ! -e "$plain/out/photo.jpg.txt" ] && pass "a report naming an output is a usage error" \
   || fail "a report naming an output: status $status, $(cat "$work/err")"
 
 echo "$failures failed${skipped[*]:+, skipped: ${skipped[*]}}"
