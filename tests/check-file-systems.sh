@@ -69,9 +69,10 @@ end_of() {
 leftovers() { find "$1" \( -name '.quillmark-*.tmp' -o -name '.quillmark-??????' \) 2>/dev/null; }
 
 # The converter and the save flow on the folder $2 of file system $1; $3: "links" when it has
-# symbolic links, $4: "modes" when it keeps permission bits.
+# symbolic links, $4: "modes" when it keeps permission bits; $5: how many photos the interrupted
+# batch has (150 unless given).
 check_folder() {
-  local fs=$1 dir=$2 links=$3 modes=$4 out status
+  local fs=$1 dir=$2 links=$3 modes=$4 count=${5:-150} out status
   # One photo.
   if "$converter" -o "$dir/a.png" --txt "$dir/a.txt" "a.png" 2>"$work/err" \
      && cmp -s "$dir/a.png" "$work/reference/a.png.png" && cmp -s "$dir/a.txt" "$work/reference/a.png.txt"; then
@@ -113,7 +114,10 @@ check_folder() {
   fi
   # SIGINT part-way: no temporary file left, the usual status; --skip-existing then completes it.
   # A background job of a script starts with SIGINT ignored, which the converter then keeps.
-  env --default-signal=INT "$converter" --width 64 --jobs 1 --output-dir "$dir/interrupted" --format txt many-*.jpg 2>/dev/null &
+  local photos
+  photos=$(seq -f 'many-%g.jpg' 1 "$count")
+  # shellcheck disable=SC2086
+  env --default-signal=INT "$converter" --width 64 --jobs 1 --output-dir "$dir/interrupted" --format txt $photos 2>/dev/null &
   local pid=$!
   for _ in $(seq 1 400); do
     [ -n "$(ls "$dir/interrupted" 2>/dev/null)" ] && break
@@ -123,10 +127,15 @@ check_folder() {
   if [ $status -eq 130 ] && [ -z "$(leftovers "$dir/interrupted")" ]; then
     pass "$fs: SIGINT leaves no temporary file (status 130)"
   else fail "$fs: SIGINT: status $status, left $(leftovers "$dir/interrupted")"; fi
-  if "$converter" --width 64 --skip-existing --output-dir "$dir/interrupted" --format txt many-*.jpg 2>"$work/err" \
-     && [ "$(ls "$dir/interrupted" | wc -l)" -eq 150 ] && cmp -s "$dir/interrupted/many-7.jpg.txt" "$work/reference/many.jpg.txt"; then
+  # shellcheck disable=SC2086
+  "$converter" --width 64 --skip-existing --output-dir "$dir/interrupted" --format txt $photos 2>"$work/err"; status=$?
+  local wrong=""
+  for i in $(seq 1 "$count"); do
+    cmp -s "$dir/interrupted/many-$i.jpg.txt" "$work/reference/many.jpg.txt" || wrong+=" many-$i.jpg.txt"
+  done
+  if [ $status -eq 0 ] && [ -z "$wrong" ]; then
     pass "$fs: resumed after SIGINT"
-  else fail "$fs: resume: $(grep -v " -> " "$work/err")"; fi
+  else fail "$fs: resume: status $status, not whole:$wrong; $(grep -v -e " -> " -e skipped "$work/err")"; fi
   # What a SIGKILL leaves, a temporary file of a process gone, the next run removes; others stay.
   mkdir -p "$dir/killed" && echo part >"$dir/killed/.quillmark-1-0badf00d.tmp" && echo mine >"$dir/killed/.quillmark-notes"
   touch -d '1 hour ago' "$dir/killed/.quillmark-1-0badf00d.tmp" "$dir/killed/.quillmark-notes"
@@ -163,7 +172,10 @@ else
     mount_image exfat 64M mkfs.exfat mount.exfat-fuse && check_folder exFAT "$work/exfat" none none
   else cannot exFAT "exfatprogs and exfat-fuse are not installed"; fi
   if command -v mkfs.vfat >/dev/null && command -v fusefat >/dev/null; then
-    mount_image fat 64M mkfs.vfat fusefat -o rw+ && check_folder FAT "$work/fat" none none
+    # fusefat's own rename damages a folder that grows past its first cluster (files hold other
+    # files' folder entries afterwards; plain mv does it too), so its folders stay small here.
+    # exFAT takes the same way of naming with a folder of 150.
+    mount_image fat 64M mkfs.vfat fusefat -o rw+ && check_folder FAT "$work/fat" none none 12
   else cannot FAT "dosfstools and fusefat are not installed"; fi
   if command -v bindfs >/dev/null; then
     mkdir -p "$work/bound-source" "$work/bound"
