@@ -70,7 +70,7 @@ leftovers() { find "$1" \( -name '.quillmark-*.tmp' -o -name '.quillmark-??????'
 
 # The converter and the save flow on the folder $2 of file system $1; $3: "links" when it has
 # symbolic links, $4: "modes" when it keeps permission bits; $5: how many photos the interrupted
-# batch has (150 unless given).
+# batch has (150 unless given; 0: none).
 check_folder() {
   local fs=$1 dir=$2 links=$3 modes=$4 count=${5:-150} out status
   # One photo.
@@ -113,6 +113,7 @@ check_folder() {
     else fail "$fs: links: victim '$(cat "$dir/victim.txt")', $(ls -l "$dir/linked" "$dir" | tr '\n' ' ') $(cat "$work/err")"; fi
   fi
   # SIGINT part-way: no temporary file left, the usual status; --skip-existing then completes it.
+  [ "$count" -gt 0 ] && {
   # A background job of a script starts with SIGINT ignored, which the converter then keeps.
   local photos
   photos=$(seq -f 'many-%g.jpg' 1 "$count")
@@ -136,6 +137,7 @@ check_folder() {
   if [ $status -eq 0 ] && [ -z "$wrong" ]; then
     pass "$fs: resumed after SIGINT"
   else fail "$fs: resume: status $status, not whole:$wrong; $(grep -v -e " -> " -e skipped "$work/err")"; fi
+  }
   # What a SIGKILL leaves, a temporary file of a process gone, the next run removes; others stay.
   mkdir -p "$dir/killed" && echo part >"$dir/killed/.quillmark-1-0badf00d.tmp" && echo mine >"$dir/killed/.quillmark-notes"
   touch -d '1 hour ago' "$dir/killed/.quillmark-1-0badf00d.tmp" "$dir/killed/.quillmark-notes"
@@ -173,9 +175,10 @@ else
   else cannot exFAT "exfatprogs and exfat-fuse are not installed"; fi
   if command -v mkfs.vfat >/dev/null && command -v fusefat >/dev/null; then
     # fusefat's own rename damages a folder that grows past its first cluster (files hold other
-    # files' folder entries afterwards; plain mv does it too), so its folders stay small here.
-    # exFAT takes the same way of naming with a folder of 150.
-    mount_image fat 64M mkfs.vfat fusefat -o rw+ && check_folder FAT "$work/fat" none none 12
+    # files' folder entries afterwards; plain mv does it too), and a process killed while it renames
+    # there leaves it answering "No such file or directory" at times, so no batch is interrupted
+    # here: exFAT's interrupted batch takes the same way of naming.
+    mount_image fat 64M mkfs.vfat fusefat -o rw+ && check_folder FAT "$work/fat" none none 0
   else cannot FAT "dosfstools and fusefat are not installed"; fi
   if command -v bindfs >/dev/null; then
     mkdir -p "$work/bound-source" "$work/bound"
