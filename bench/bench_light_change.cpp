@@ -68,7 +68,8 @@ int main(int argc, char** argv)
     constexpr int kRuns = 21;
     int step = 0;
     const double change = bench::medianMs(kRuns, [&] { Form3->TrackBar1->SetValue(10 + (step++ % 80)); });
-    const double litWork = bench::medianMs(kRuns, [&] { (void)Form3->LitWork(); });
+    const double litWork = bench::medianMs(
+        kRuns, [&] { (void)quill::litReducedToFit(Form3->SourceBitmap, VeqTekst1::LightOffset); });
     const double wholeLit = bench::medianMs(kRuns, [&] {
         QImage lit;
         quill::ApplyLight(Form3->SourceBitmap, lit, 37);
@@ -76,7 +77,7 @@ int main(int argc, char** argv)
 
     std::printf("median of %d:\n", kRuns);
     bench::printRow("TrackBar1Change (the preview lit, label set)", change);
-    bench::printRow("the conversion's lit reduction, row by row (LitWork)", litWork);
+    bench::printRow("the conversion's lit reduction, row by row (litReducedToFit)", litWork);
     bench::printRow("the whole photo lit into a fresh picture (for comparison)", wholeLit);
     quill::destroyScreens();
     return 0;

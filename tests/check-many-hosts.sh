@@ -120,7 +120,7 @@ for i in 1 2; do # sshd is up when a login works
   done
 done
 
-# --- The photos: 48, for 16 jobs on each of three hosts ---
+# --- The photos: 49, for 16 jobs on each of three hosts ---
 cd "$scratch/work"
 folders=("photos/camera 1" "photos/camera 2" "photos/été à Zürich" "photos/café")
 names=(IMG_0001 IMG_0002 IMG_0003 "a photo" "naïve ß" "x y z" "IMG 5" "Ünïcödé" p9 p10 p11 p12)
@@ -134,6 +134,8 @@ for folder in "${folders[@]}"; do
     printf '%s\n' "$folder/$name.png" >>photos.txt
   done
 done
+convert -size 37x23 "gradient:#803020-#20f0a0" "photos/camera 1/IMG_0001.jpg" # one name, two extensions
+printf '%s\n' "photos/camera 1/IMG_0001.jpg" >>photos.txt
 printf '16/h1\n16/h2\n16/h3\n' >hosts.txt
 # The converter's own batch, folder by folder: what each photo's art must be.
 reference() {
@@ -147,7 +149,7 @@ same_art() {
   local count=0
   while IFS= read -r photo; do
     for ext in png txt; do
-      cmp -s "art/${photo%.*}.$ext" "ref/${photo%.*}.$ext" || fail "$1: art/${photo%.*}.$ext is missing or not the batch's"
+      cmp -s "art/$photo.$ext" "ref/$photo.$ext" || fail "$1: art/$photo.$ext is missing or not the batch's"
       count=$((count + 1))
     done
   done <photos.txt

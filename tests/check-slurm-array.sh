@@ -110,10 +110,9 @@ submit() { # the array's tasks 0-2, waiting for them; its exit status is the job
 }
 submit || { cat quillmark-*.log "$scratch/slurmd.log" >&2 || true; fail "the array job failed"; }
 for photo in "${photos[@]}"; do
-  stem=${photo%.png}
   "$converter_dir/quillmark-convert" -o own.png --txt own.txt "$photo" 2>/dev/null || fail "the converter failed on $photo"
-  cmp -s "art/$stem.png" own.png || fail "art/$stem.png is missing or not the converter's"
-  cmp -s "art/$stem.txt" own.txt || fail "art/$stem.txt is missing or not the converter's"
+  cmp -s "art/$photo.png" own.png || fail "art/$photo.png is missing or not the converter's"
+  cmp -s "art/$photo.txt" own.txt || fail "art/$photo.txt is missing or not the converter's"
   rm own.png own.txt
 done
 [ "$(ls quillmark-*_[0-2].log | wc -l)" -eq 3 ] || fail "not three task logs: $(ls)"

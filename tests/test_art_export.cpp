@@ -1,5 +1,7 @@
 #include "ArtExport.h"
 #include "ConverterOutputs.h"
+#include "CoreOutputs.h"
+#include "Outputs.h"
 
 #include <QTest>
 
@@ -39,6 +41,25 @@ class ArtExportTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // Each output the table gives to the core is written there, for the converter's own path and
+    // the drawing module alike; the core refuses the rest. The text file thinned to every second
+    // row keeps rows 1 and 3 of 4, the middle of each share.
+    void theCoreWritesTheTablesCoreOutputs()
+    {
+        const ArtGrid cells = textCells(4, 3, "ABCDEFGHIJKL");
+        ConversionOptions options;
+        options.textAspect = 0.5;
+        for (const OutputFormat& format : outputFormats()) {
+            if (format.maker == OutputMaker::Core)
+                QVERIFY2(!coreOutput(format.kind, cells, options).isEmpty(), format.name.data());
+            else
+                QVERIFY_THROWS_EXCEPTION(std::invalid_argument, coreOutput(format.kind, cells, options));
+        }
+        QCOMPARE(coreOutput(OutputKind::Text, cells, options), QByteArray("DEF\r\nJKL\r\n"));
+        options.textAspect = 0;
+        QCOMPARE(coreOutput(OutputKind::Text, cells, options), QByteArray("ABC\r\nDEF\r\nGHI\r\nJKL\r\n"));
+    }
+
     void htmlCharacters_data()
     {
         QTest::addColumn<char>("character");

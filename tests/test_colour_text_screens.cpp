@@ -203,7 +203,8 @@ private slots:
         QCOMPARE(Form4->ImageControl1->bitmap(), quill::colourTextLogo());
     }
 
-    // Every conversion reads the photo anew, with the memo and the path as they stand.
+    // A conversion after the photo's file changed reads it anew, with the memo and the path as
+    // they stand.
     void convertingAgainReplacesEverything()
     {
         StartedProgram program;

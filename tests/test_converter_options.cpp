@@ -1,4 +1,5 @@
 #include "ConverterOptions.h"
+#include "OptionTable.h"
 
 #include <QRegularExpression>
 #include <QTest>
@@ -23,6 +24,38 @@ QString wantedOutputs(const ConverterOptions& options)
         if (options.wants(kind))
             names += QString::fromLatin1(name);
     return names.join(u' ');
+}
+
+// The help's entries: the names column ("-o, --output FILE") and the description beside and below
+// it, its lines joined.
+QMap<QString, QString> helpEntries(const QString& usage)
+{
+    QMap<QString, QString> entries;
+    QString names;
+    static const QRegularExpression entry(QStringLiteral("^  (-\\S.*?)(?: {2,}(.*))?$"));
+    static const QRegularExpression continuation(QStringLiteral("^ {29}(\\S.*)$"));
+    for (const QString& line : usage.split(u'\n')) {
+        if (const QRegularExpressionMatch match = entry.match(line); match.hasMatch()) {
+            names = match.captured(1);
+            entries[names] = match.captured(2);
+        } else if (const QRegularExpressionMatch more = continuation.match(line); more.hasMatch() && !names.isEmpty()) {
+            entries[names] = (entries[names] + u' ' + more.captured(1)).trimmed();
+        } else {
+            names.clear();
+        }
+    }
+    return entries;
+}
+
+// Every name in the help's names column, whole: "-o", "--output", "--colour", "--color".
+QStringList helpNames(const QString& usage)
+{
+    QStringList names;
+    static const QRegularExpression name(QStringLiteral("(?:^|, )(--?[a-z][a-z-]*)"));
+    for (const QString& column : helpEntries(usage).keys())
+        for (const QRegularExpressionMatch& match : name.globalMatch(column))
+            names += match.captured(1);
+    return names;
 }
 
 } // namespace
@@ -311,16 +344,72 @@ private slots:
                 == ParsedArguments::Action::UsageError);
     }
 
+    // Whole names: "--text" is not found in "--text-file".
     void usageNamesEveryOption()
     {
-        const QString usage = converterUsage();
+        const QStringList names = helpNames(converterUsage());
         for (const char* option : {"--model", "--channel", "--light", "--text", "--text-file", "--output", "--txt",
                                    "--html", "--ansi", "--output-dir", "--format", "--jobs", "--ramp", "--text-aspect",
                                    "--width", "--exact", "--svg", "--pdf", "--scale", "--page", "--overwrite", "--help", "--version"})
-            QVERIFY2(usage.contains(QString::fromLatin1(option)), option);
+            QVERIFY2(names.contains(QString::fromLatin1(option)), option);
         // Resuming, accounting, and the text model's ink.
         for (const char* option : {"--skip-existing", "--report", "--invert", "--colour", "--color"})
-            QVERIFY2(usage.contains(QString::fromLatin1(option)), option);
+            QVERIFY2(names.contains(QString::fromLatin1(option)), option);
+        for (const char* option : {"-o", "-j", "-h"})
+            QVERIFY2(names.contains(QString::fromLatin1(option)), option);
+    }
+
+    // The help says every row of the table once: its names and value, and its line.
+    void helpHasEveryRow()
+    {
+        const QMap<QString, QString> entries = helpEntries(converterUsage());
+        QCOMPARE(entries.size(), qsizetype(commandOptions().size()));
+        for (const CommandOption& option : commandOptions()) {
+            const QString names = optionNames(option);
+            QVERIFY2(entries.contains(names), qPrintable(names));
+            QVERIFY2(!entries[names].isEmpty(), qPrintable(names));
+            QCOMPARE(entries[names], optionHelp(option).simplified());
+            QVERIFY2(!entries[names].contains(u'{'), qPrintable(entries[names])); // no placeholder left
+        }
+    }
+
+    // The names a row gives are the ones the parser takes, and none twice.
+    void everyNameIsTaken()
+    {
+        QStringList seen;
+        for (const CommandOption& option : commandOptions()) {
+            for (const QLatin1StringView name : {option.name, option.alias}) {
+                if (name.isEmpty())
+                    continue;
+                const QString typed = (name.size() == 1 ? u"-"_qs : u"--"_qs) + name;
+                QVERIFY2(!seen.contains(typed), qPrintable(typed));
+                seen += typed;
+                const ParsedArguments parsed = parseConverterArguments({typed});
+                QVERIFY2(!parsed.error.startsWith(u"unknown option"_qs), qPrintable(parsed.error));
+            }
+        }
+    }
+
+    // Each whole number takes its range, ends included, and names it when refused.
+    void wholeNumbersTakeTheirRange()
+    {
+        // A batch of every kind of output that a whole-number option changes.
+        const QStringList rest{"--output-dir", "o", "--format", "jpg,txt,pdf", "p.jpg"};
+        int checked = 0;
+        for (const CommandOption& option : commandOptions()) {
+            if (option.kind != OptionKind::Whole)
+                continue;
+            ++checked;
+            const QString name = u"--"_qs + option.name;
+            for (const int value : {option.smallest, option.largest})
+                QCOMPARE(parseConverterArguments(QStringList{name, QString::number(value)} + rest).error, QString());
+            const QString refusal = u"%1 takes a whole number from %2 to %3, not"_qs.arg(name).arg(option.smallest).arg(
+                option.largest);
+            for (const int value : {option.smallest - 1, option.largest + 1})
+                QVERIFY(parseConverterArguments(QStringList{name, QString::number(value)} + rest)
+                            .error.startsWith(refusal));
+        }
+        QCOMPARE(checked, 5); // --light, --width, --scale, --dpi, --jobs
     }
 };
 

@@ -87,8 +87,10 @@ private slots:
 
         const Run run = runShell(dir_.path(), QStringLiteral("bash quillmark-hosts"), converterFolder());
         COMPARE_EXIT(run, 0);
-        const QStringList expected{"p0.png", "p0.txt", "p1.png", "p1.txt", "p2.png", "p2.txt", "p3.png", "p3.txt"};
-        QCOMPARE(filesIn(path("art/photos")), expected); // the art mirrors the photos' folder
+        // Named after the photos' paths as the list gives them.
+        const QStringList expected{"p0.png.png", "p0.png.txt", "p1.png.png", "p1.png.txt",
+                                   "p2.png.png", "p2.png.txt", "p3.png.png", "p3.png.txt"};
+        QCOMPARE(filesIn(path("art/photos")), expected);
 
         // The converter's own batch gives the same files.
         const Run batch = runShell(dir_.path(), QStringLiteral("quillmark-convert --output-dir own --format png,txt photos"),
@@ -105,10 +107,10 @@ private slots:
 
         // Run again, it converts only what has no current art: missing outputs, and a photo newer
         // than its art.
-        QVERIFY(QFile::remove(path("art/photos/p2.txt")));
-        QVERIFY(QFile::remove(path("art/photos/p3.png")));
-        QVERIFY(QFile::remove(path("art/photos/p3.txt")));
-        for (const char* art : {"art/photos/p1.png", "art/photos/p1.txt"}) { // made an hour ago
+        QVERIFY(QFile::remove(path("art/photos/p2.png.txt")));
+        QVERIFY(QFile::remove(path("art/photos/p3.png.png")));
+        QVERIFY(QFile::remove(path("art/photos/p3.png.txt")));
+        for (const char* art : {"art/photos/p1.png.png", "art/photos/p1.png.txt"}) { // made an hour ago
             QFile file(path(art));
             QVERIFY(file.open(QIODevice::ReadWrite));
             QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
@@ -120,10 +122,10 @@ private slots:
             QVERIFY2(again.err.contains(QByteArray("photos/") + photoName + " -> "), again.err.constData());
         QVERIFY2(!again.err.contains("p0.png"), again.err.constData()); // it has its art: not run again
         QCOMPARE(filesIn(path("art/photos")), expected);
-        QCOMPARE(readAll(path("art/photos/p3.png")), readAll(path("own/p3.png")));
+        QCOMPARE(readAll(path("art/photos/p3.png.png")), readAll(path("own/p3.png.png")));
         const Run p1 = runShell(dir_.path(), QStringLiteral("quillmark-convert -o p1-now.png photos/p1.png"), converterFolder());
         QCOMPARE(p1.exitCode, 0);
-        QCOMPARE(readAll(path("art/photos/p1.png")), readAll(path("p1-now.png")));
+        QCOMPARE(readAll(path("art/photos/p1.png.png")), readAll(path("p1-now.png")));
 
         // A photo that cannot be read: the run ends with 1 and names it.
         writeAll(path("photos/broken.png"), "not a picture");
@@ -132,6 +134,40 @@ private slots:
         QCOMPARE(broken.exitCode, 1);
         QVERIFY2(broken.err.contains("quillmark-hosts: no art for photos/broken.png\n"), broken.err.constData());
         QCOMPARE(broken.err.count("no art for"), 1);
+    }
+
+    // Two camera folders each with an IMG_0001.jpg, one photo per job: the one that failed at first
+    // gets its own art when the script runs again, never the other's.
+    void twinCameraFoldersBothGetTheirArt()
+    {
+        QVERIFY(QDir(dir_.path()).mkpath("cameras/dcim/100CANON"));
+        QVERIFY(QDir(dir_.path()).mkpath("cameras/dcim/101CANON"));
+        QVERIFY(fixtures::gradient(40, 30).save(path("cameras/dcim/100CANON/IMG_0001.jpg"), "jpg"));
+        writeAll(path("cameras/dcim/101CANON/IMG_0001.jpg"), "not yet a photo");
+        writeAll(path("cameras/photos.txt"), "dcim/100CANON/IMG_0001.jpg\ndcim/101CANON/IMG_0001.jpg\n");
+        writeAll(path("cameras/hosts.txt"), ":\n");
+        writeAll(path("cameras/quillmark-hosts"), indentedBlock(manyMachinesSection(), QStringLiteral("#!/bin/bash")).toUtf8());
+        const Run first = runShell(path("cameras"), QStringLiteral("bash quillmark-hosts"), converterFolder());
+        QVERIFY(first.exitCode != 0);
+        QVERIFY2(first.err.contains("no art for dcim/101CANON/IMG_0001.jpg\n"), first.err.constData());
+        QVERIFY(!QFile::exists(path("cameras/art/dcim/101CANON/IMG_0001.jpg.png")));
+
+        QVERIFY(fixtures::gradient(30, 40).save(path("cameras/dcim/101CANON/IMG_0001.jpg"), "jpg"));
+        const Run again = runShell(path("cameras"), QStringLiteral("bash quillmark-hosts"), converterFolder());
+        COMPARE_EXIT(again, 0);
+        QVERIFY2(again.err.contains("101CANON/IMG_0001.jpg -> art/dcim/101CANON/IMG_0001.jpg.png"), again.err.constData());
+        QVERIFY2(!again.err.contains("100CANON"), again.err.constData()); // it had its art
+        const Run own = runShell(path("cameras"), QStringLiteral("quillmark-convert --output-dir own --format png,txt "
+                                                                 "dcim/100CANON/IMG_0001.jpg dcim/101CANON/IMG_0001.jpg"),
+                                 converterFolder());
+        COMPARE_EXIT(own, 0);
+        for (const char* file : {"dcim/100CANON/IMG_0001.jpg.png", "dcim/100CANON/IMG_0001.jpg.txt",
+                                 "dcim/101CANON/IMG_0001.jpg.png", "dcim/101CANON/IMG_0001.jpg.txt"}) {
+            const QByteArray art = readAll(path("cameras/art/") + QLatin1String(file));
+            QVERIFY2(!art.isEmpty() && art == readAll(path("cameras/own/") + QLatin1String(file)), file);
+        }
+        QVERIFY(readAll(path("cameras/art/dcim/100CANON/IMG_0001.jpg.txt"))
+                != readAll(path("cameras/art/dcim/101CANON/IMG_0001.jpg.txt")));
     }
 
     void kubernetesJobGivesEveryPhotoItsArt()
@@ -188,7 +224,7 @@ private slots:
             QVERIFY2(QFileInfo::exists(data.filePath(QStringLiteral("art/report-%1.jsonl").arg(index))), "a report per slice");
         }
         for (const QString& photo : photos) {
-            const QString stem = QStringLiteral("art/") + photo.chopped(4);
+            const QString stem = QStringLiteral("art/") + photo;
             const Run own = runShell(data.path(), QStringLiteral("quillmark-convert -o own.png --txt own.txt '%1'").arg(photo), converterFolder());
             QCOMPARE(own.exitCode, 0);
             QVERIFY2(readAll(data.filePath(stem + ".png")) == readAll(data.filePath("own.png")), qPrintable(stem + ".png"));

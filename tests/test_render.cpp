@@ -10,6 +10,7 @@
 #include "LogoStamp.h"
 #include "PictureCodec.h"
 #include "PixelBridge.h"
+#include "RenderResources.h"
 #include "TextOnlyRenderer.h"
 
 #include <QFontDatabase>
@@ -18,11 +19,6 @@
 #include <QTest>
 
 using namespace quill;
-
-static void initRenderResources()
-{
-    Q_INIT_RESOURCE(render);
-}
 
 namespace {
 
@@ -47,7 +43,7 @@ constexpr quint32 kWhite = 0xFFFFFFFF, kSlateGrey = 0xFF2F4F4F, kBlack = 0xFF000
 QFont oracleFont()
 {
     static const QString family = [] {
-        initRenderResources();
+        useRenderResources();
         const int id = QFontDatabase::addApplicationFont(QStringLiteral(":/quillmark/fonts/LiberationMono-Bold.ttf"));
         return QFontDatabase::applicationFontFamilies(id).value(0);
     }();
@@ -361,6 +357,14 @@ private slots:
         QCOMPARE(composeTextOnlyGrid(QImage()).rows(), 0);
         QCOMPARE(renderColourText(QImage(), "X").outcome, RenderOutcome::NoContent);
         QVERIFY(drawGrid(composeColourTextGrid(QImage(), "X")).isNull());
+        // Pixels, but bands that leave no row between them: nothing to draw either.
+        WorkPicture banded;
+        banded.picture = PixelImage::copyOf(viewOf(fixtures::filled(4, 4, kWhite)));
+        banded.band = 2;
+        const ArtGrid noRows = composeTextOnlyGrid(banded, {}, CellMetrics{5, 7});
+        QCOMPARE(noRows.outcome, RenderOutcome::NoContent);
+        QCOMPARE(noRows.rows(), 0);
+        QVERIFY(drawGrid(noRows).isNull());
     }
 
     void anUnmeasuredGridIsNotDrawn()

@@ -8,6 +8,7 @@
 #include "GridDrawing.h"
 #include "LogoStamp.h"
 #include "PdfExport.h"
+#include "RenderResources.h"
 #include "ScaledDrawing.h"
 #include "SvgExport.h"
 
@@ -24,11 +25,6 @@ using namespace quill;
 
 Q_DECLARE_METATYPE(quill::Paper)
 
-static void initRenderResources()
-{
-    Q_INIT_RESOURCE(render);
-}
-
 namespace {
 
 constexpr int kTextCellWidth = 6, kColourCellWidth = 5, kRowPitch = 7;
@@ -39,7 +35,7 @@ const char kFontFile[] = ":/quillmark/fonts/LiberationMono-Bold.ttf";
 QFont oracleFont(int scale)
 {
     static const QString family = [] {
-        initRenderResources();
+        useRenderResources();
         const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(kFontFile));
         return QFontDatabase::applicationFontFamilies(id).value(0);
     }();
@@ -70,7 +66,7 @@ QImage enlarged(const QImage& picture, int scale)
 
 QByteArray readResource(const char* path)
 {
-    initRenderResources();
+    useRenderResources();
     QFile file(QString::fromLatin1(path));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }

@@ -6,6 +6,9 @@
 #   tools/compare-converter-outputs.sh OLD_CONVERTER NEW_CONVERTER
 set -uo pipefail
 old="$1"; new="$2"
+# A PDF's file identifier is made from its creation time too: both builds are given one time, or
+# runs that straddle a second would differ.
+export SOURCE_DATE_EPOCH="${SOURCE_DATE_EPOCH:-$(date +%s)}"
 work=$(mktemp -d); trap 'rm -rf "$work"' EXIT
 src="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/resources/photos/astronaut.png"
 cp "$src" "$work/astro.png"

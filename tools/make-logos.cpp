@@ -2,6 +2,7 @@
 // red = green = blue = 128 (colour-text model) and 230 (text-only model).
 // Usage: make-logos OUTPUT_FOLDER
 #include "Fonts.h"
+#include "LogoStamp.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -13,17 +14,17 @@ namespace {
 
 QImage drawLogo(int grey)
 {
-    QImage logo(342, 131, QImage::Format_ARGB32);
+    QImage logo(quill::kLogoSize, QImage::Format_ARGB32);
     logo.fill(Qt::transparent);
     QPainter painter(&logo);
     painter.setRenderHint(QPainter::Antialiasing);
     QFont title = quill::measuringFont(64);
     painter.setFont(title);
     painter.setPen(QColor(grey, grey, grey));
-    painter.drawText(QRect(0, 8, 342, 84), Qt::AlignCenter, QStringLiteral("Quillmark"));
+    painter.drawText(QRect(0, 8, quill::kLogoSize.width(), 84), Qt::AlignCenter, QStringLiteral("Quillmark"));
     QFont tagline = quill::measuringFont(20);
     painter.setFont(tagline);
-    painter.drawText(QRect(0, 90, 342, 34), Qt::AlignCenter, QStringLiteral("text art"));
+    painter.drawText(QRect(0, 90, quill::kLogoSize.width(), 34), Qt::AlignCenter, QStringLiteral("text art"));
     return logo;
 }
 

@@ -17,6 +17,7 @@ namespace quill {
 struct Job {
     QString photo;
     QList<std::pair<OutputKind, QString>> outputs;
+    QString refused; // why the photo is not converted at all (its outputs clash with another's)
 };
 
 struct JobResult {
@@ -39,8 +40,9 @@ QSet<QString> photoFiles(const QStringList& photos);
 JobResult runJob(const Job& job, const ConverterOptions& options, const QSet<QString>& photos);
 
 // Runs the jobs on `workers` threads at once, the largest photo files first, each photo reported
-// to `progress` and to `report` (when given) as it ends.
-// The bundled fonts must be registered before, on the calling thread.
+// to `progress` and to `report` (when given) as it ends. When the options need the bundled fonts,
+// registers them on the calling thread while the workers decode their first photos, and throws
+// their error after the jobs when they cannot be.
 void runJobs(const std::vector<Job>& jobs, const ConverterOptions& options, const QSet<QString>& photos,
              int workers, Progress& progress, Report* report = nullptr);
 

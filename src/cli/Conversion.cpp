@@ -1,10 +1,10 @@
 #include "Conversion.h"
 
 #include "ConversionPlan.h"
+#include "CoreOutputs.h"
 #include "DrawingModuleLoader.h"
 #include "PhotoFile.h"
 #include "PhotoFormats.h"
-#include "TextSampling.h"
 #include "WorkingMemory.h"
 
 namespace quill {
@@ -23,7 +23,8 @@ ConvertedPhoto convertPhoto(const QString& photo, const ConversionOptions& optio
     const ArtGrid grid = gridForOptions(photo, workPictureOfJpeg(photo, options), options);
     ConvertedPhoto converted;
     converted.setPhotoSize(grid.photoSize);
-    converted.setOutput(OutputKind::Text, sampleTextRows(grid.textRows(), options.textAspect));
+    for (const OutputKind kind : options.outputs)
+        converted.setOutput(kind, coreOutput(kind, grid, options));
     return converted;
 }
 

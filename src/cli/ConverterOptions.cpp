@@ -1,87 +1,73 @@
 #include "ConverterOptions.h"
 
-#include "NewFile.h"
+#include "OptionTable.h"
 #include "TextPreparation.h"
 
 #include <QCommandLineParser>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <algorithm>
 
 namespace quill {
 namespace {
 
 using namespace Qt::Literals::StringLiterals;
 
-struct UsageError {
-    QString message;
-};
-
-// The options that take a value or are flags, besides the outputs' own (from the table).
-const QList<QCommandLineOption>& artAndRunOptions()
+// A one-letter alias is the short option: -o, -j, -h.
+QStringList parserNames(const CommandOption& option)
 {
-    static const QList<QCommandLineOption> options{
-        {{u"h"_s, u"help"_s}, {}},
-        {u"version"_s, {}},
-        {u"model"_s, {}, u"MODEL"_s},
-        {u"channel"_s, {}, u"CHANNEL"_s},
-        {u"light"_s, {}, u"N"_s},
-        {u"text"_s, {}, u"TEXT"_s},
-        {u"text-file"_s, {}, u"FILE"_s},
-        {u"ramp"_s, {}, u"CHARS"_s},
-        {u"text-aspect"_s, {}, u"R"_s},
-        {u"exact"_s, {}},
-        {u"width"_s, {}, u"N"_s},
-        {u"scale"_s, {}, u"N"_s},
-        {u"page"_s, {}, u"PAPER"_s},
-        {u"margin"_s, {}, u"MM"_s},
-        {u"dpi"_s, {}, u"N"_s},
-        {{u"o"_s, u"output"_s}, {}, u"FILE"_s},
-        {u"output-dir"_s, {}, u"DIR"_s},
-        {u"format"_s, {}, u"LIST"_s},
-        {{u"j"_s, u"jobs"_s}, {}, u"N"_s},
-        {u"overwrite"_s, {}},
-    };
-    return options;
-}
-
-// The text model's light-on-dark and coloured drawing.
-const QList<QCommandLineOption>& inkOptions()
-{
-    static const QList<QCommandLineOption> options{
-        {u"invert"_s, {}},
-        {{u"colour"_s, u"color"_s}, {}},
-    };
-    return options;
-}
-
-void readInk(const QCommandLineParser& parser, ConverterOptions& options)
-{
-    options.invert = parser.isSet(u"invert"_s);
-    options.colourCells = parser.isSet(u"colour"_s);
-}
-
-// Resuming a batch and accounting for it.
-const QList<QCommandLineOption>& resumeAndReportOptions()
-{
-    static const QList<QCommandLineOption> options{
-        {u"skip-existing"_s, {}},
-        {u"report"_s, {}, u"FILE"_s},
-    };
-    return options;
+    if (option.alias.isEmpty())
+        return {QString(option.name)};
+    if (option.alias.size() == 1)
+        return {QString(option.alias), QString(option.name)};
+    return {QString(option.name), QString(option.alias)};
 }
 
 void addOptions(QCommandLineParser& parser)
 {
-    parser.addOptions(artAndRunOptions());
-    parser.addOptions(resumeAndReportOptions());
-    parser.addOptions(inkOptions());
-    for (const OutputFormat& format : outputFormats()) {
-        if (format.option == "output"_L1)
-            continue; // -o, above: the picture's format comes from the file's name
-        parser.addOption(format.takesFile ? QCommandLineOption(QString(format.option), {}, u"FILE"_s)
-                                          : QCommandLineOption(QString(format.option), {}));
+    for (const CommandOption& option : commandOptions())
+        parser.addOption(option.kind == OptionKind::Flag
+                             ? QCommandLineOption(parserNames(option))
+                             : QCommandLineOption(parserNames(option), {}, u"VALUE"_s)); // Qt's own help is not used
+}
+
+bool isSet(const QCommandLineParser& parser, QLatin1StringView name)
+{
+    return parser.isSet(QString(name));
+}
+
+int wholeNumber(const QString& option, const QString& text, int smallest, int largest)
+{
+    bool ok = false;
+    const int number = text.toInt(&ok);
+    if (!ok || number < smallest || number > largest)
+        throw UsageError{u"%1 takes a whole number from %2 to %3, not \"%4\""_s
+                             .arg(option).arg(smallest).arg(largest).arg(text)};
+    return number;
+}
+
+// Every option given, in the table's order.
+void readOptions(const QCommandLineParser& parser, ConverterOptions& options)
+{
+    for (const CommandOption& option : commandOptions()) {
+        if (!isSet(parser, option.name))
+            continue;
+        if (!option.excludes.isEmpty() && isSet(parser, option.excludes))
+            throw UsageError{QString(option.excluded)};
+        const QString name(option.name);
+        if (option.flag != nullptr)
+            options.*option.flag = true;
+        if (option.number != nullptr)
+            options.*option.number = wholeNumber(u"--"_s + option.name, parser.value(name), option.smallest,
+                                                 option.largest);
+        if (option.read == nullptr)
+            continue;
+        if (option.kind == OptionKind::Flag)
+            option.read(option, {}, options);
+        else if (option.eachValue)
+            for (const QString& value : parser.values(name))
+                option.read(option, value, options);
+        else
+            option.read(option, parser.value(name), options);
     }
 }
 
@@ -105,121 +91,13 @@ QString parserError(const QCommandLineParser& parser)
     return message;
 }
 
-Model modelNamed(const QString& name)
-{
-    if (name == u"text")
-        return Model::Text;
-    if (name == u"colour" || name == u"color")
-        return Model::Colour;
-    throw UsageError{u"unknown model \"%1\" (text or colour)"_s.arg(name)};
-}
-
-Channel channelNamed(const QString& name)
-{
-    if (name == u"red") return Channel::Red;
-    if (name == u"blue") return Channel::Blue;
-    if (name == u"green") return Channel::Green;
-    throw UsageError{u"unknown channel \"%1\" (red, blue or green)"_s.arg(name)};
-}
-
-QSizeF sheetNamed(const QString& name)
-{
-    const std::optional<QSizeF> sheet = paperNamed(name);
-    if (!sheet)
-        throw UsageError{u"unknown page \"%1\" (%2)"_s.arg(name, QLatin1StringView(kPaperNames))};
-    return *sheet;
-}
-
-double marginFrom(const QString& text)
-{
-    bool ok = false;
-    const double margin = text.toDouble(&ok);
-    if (!ok || !(margin >= 0 && margin <= kLargestPaperMillimetres))
-        throw UsageError{u"--margin takes millimetres from 0 to %1, not \"%2\""_s.arg(kLargestPaperMillimetres, 0, 'f', 0).arg(text)};
-    return margin;
-}
-
-QString readTextFile(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw UsageError{u"cannot read the text file \"%1\": %2"_s.arg(path, file.errorString())};
-    return QString::fromUtf8(file.readAll());
-}
-
-QString pictureSuffixList()
-{
-    QStringList suffixes = pictureSuffixes();
-    const QString last = suffixes.takeLast();
-    return suffixes.join(u", ") + u" or "_s + last;
-}
-
-OutputKind pictureKindOf(const QString& path)
-{
-    const OutputFormat* format = pictureFormatOfFile(path);
-    // A device or pipe such as /dev/stdout has no suffix to go by: the picture is a JPEG, the
-    // format of every result by default.
-    if (format == nullptr && isStreamTarget(path))
-        return OutputKind::Jpeg;
-    if (format == nullptr)
-        throw UsageError{u"the picture \"%1\" must end in %2"_s.arg(path, pictureSuffixList())};
-    return format->kind;
-}
-
-int wholeNumber(const QString& option, const QString& text, int smallest, int largest)
-{
-    bool ok = false;
-    const int number = text.toInt(&ok);
-    if (!ok || number < smallest || number > largest)
-        throw UsageError{u"%1 takes a whole number from %2 to %3, not \"%4\""_s
-                             .arg(option).arg(smallest).arg(largest).arg(text)};
-    return number;
-}
-
-QByteArray rampFrom(const QString& characters)
-{
-    if (characters.size() < 2 || characters.size() > 256)
-        throw UsageError{u"--ramp takes 2 to 256 characters, darkest first"_s};
-    for (const QChar character : characters) {
-        if (character.unicode() < 0x20 || character.unicode() > 0x7e)
-            throw UsageError{u"--ramp takes printable ASCII characters only (space to ~)"_s};
-    }
-    return characters.toLatin1();
-}
-
-double textAspectFrom(const QString& text)
-{
-    bool ok = false;
-    const double aspect = text.toDouble(&ok);
-    if (!ok || !(aspect > 0.0 && aspect <= 1.0))
-        throw UsageError{u"--text-aspect takes a number above 0 and at most 1 (0.5 is typical), not \"%1\""_s.arg(text)};
-    return aspect;
-}
-
-QList<OutputKind> formatsFrom(const QStringList& lists)
-{
-    QList<OutputKind> formats;
-    for (const QString& list : lists) {
-        for (const QString& name : list.split(u',')) {
-            const OutputFormat* format = outputFormatNamed(name);
-            if (format == nullptr)
-                throw UsageError{u"unknown format \"%1\" (%2)"_s.arg(name, batchFormatNames(u"or"_s))};
-            if (!formats.contains(format->kind))
-                formats.append(format->kind);
-        }
-    }
-    return formats;
-}
-
 // The one-photo options that name outputs: "-o, --txt, --html, --svg, --pdf and --ansi".
 QString oneFileOptions()
 {
     QStringList names;
-    for (const OutputFormat& format : outputFormats()) {
-        const QString name = format.option == "output"_L1 ? u"-o"_s : u"--"_s + format.option;
-        if (!names.contains(name))
-            names += name;
-    }
+    for (const CommandOption& option : commandOptions())
+        if (!option.writes.isEmpty())
+            names += optionName(option);
     const QString last = names.takeLast();
     return names.join(u", ") + u" and "_s + last;
 }
@@ -243,102 +121,47 @@ void checkDistinctFiles(const ConverterOptions& options)
         throw UsageError{u"only one output can go to standard output"_s};
 }
 
-void readArt(const QCommandLineParser& parser, ConverterOptions& options)
+bool madeBy(OutputModels models, Model model)
 {
-    if (parser.isSet(u"model"_s))
-        options.model = modelNamed(parser.value(u"model"_s));
-    if (parser.isSet(u"channel"_s))
-        options.channel = channelNamed(parser.value(u"channel"_s));
-    if (parser.isSet(u"light"_s))
-        options.light = wholeNumber(u"--light"_s, parser.value(u"light"_s), 0, kMostLight);
-    if (parser.isSet(u"text"_s) && parser.isSet(u"text-file"_s))
-        throw UsageError{u"give the text with --text or with --text-file, not both"_s};
-    if (parser.isSet(u"text"_s))
-        options.text = parser.value(u"text"_s);
-    if (parser.isSet(u"text-file"_s))
-        options.text = readTextFile(parser.value(u"text-file"_s));
-    if (parser.isSet(u"ramp"_s))
-        options.ramp = rampFrom(parser.value(u"ramp"_s));
-    if (parser.isSet(u"text-aspect"_s))
-        options.textAspect = textAspectFrom(parser.value(u"text-aspect"_s));
-    options.exact = parser.isSet(u"exact"_s);
-    if (parser.isSet(u"width"_s))
-        options.width = wholeNumber(u"--width"_s, parser.value(u"width"_s), 1, kLargestWidth);
-    if (parser.isSet(u"scale"_s))
-        options.scale = wholeNumber(u"--scale"_s, parser.value(u"scale"_s), 1, kLargestScale);
-    if (parser.isSet(u"page"_s))
-        options.paper.millimetres = sheetNamed(parser.value(u"page"_s));
-    if (parser.isSet(u"margin"_s))
-        options.paper.marginMillimetres = marginFrom(parser.value(u"margin"_s));
-    if (parser.isSet(u"dpi"_s))
-        options.dotsPerInch = wholeNumber(u"--dpi"_s, parser.value(u"dpi"_s), 1, kLargestDotsPerInch);
+    return models == OutputModels::Both || (models == OutputModels::TextOnly) == (model == Model::Text);
 }
 
-void readOutputs(const QCommandLineParser& parser, ConverterOptions& options)
+bool anySet(const QCommandLineParser& parser, QLatin1StringView names)
 {
-    if (parser.isSet(u"output"_s)) {
-        const QString picture = parser.value(u"output"_s);
-        options.files.insert(pictureKindOf(picture), picture);
+    for (const QString& name : QString(names).split(u',', Qt::SkipEmptyParts))
+        if (parser.isSet(name))
+            return true;
+    return false;
+}
+
+bool wantsAny(const ConverterOptions& options, OutputSet outputs)
+{
+    for (const OutputKind kind : options.outputs)
+        if (outputs.holds(kind))
+            return true;
+    return false;
+}
+
+// The outputs and the options given must be for the model; each option must change an output
+// asked for.
+void checkRules(const QCommandLineParser& parser, const ConverterOptions& options)
+{
+    for (const OutputKind kind : options.outputs) {
+        const OutputFormat& format = outputFormat(kind);
+        if (!madeBy(format.models, options.model))
+            throw UsageError{QString(format.otherModel)};
     }
-    for (const OutputFormat& format : outputFormats()) {
-        if (format.option == "output"_L1 || !parser.isSet(QString(format.option)))
+    for (const CommandOption& option : commandOptions())
+        if (isSet(parser, option.name) && !madeBy(option.models, options.model)
+            && !anySet(parser, option.textModelWith))
+            throw UsageError{QString(option.otherModel)};
+    for (const CommandOption& option : commandOptions()) {
+        if (!isSet(parser, option.name))
             continue;
-        const QString path = format.takesFile ? parser.value(QString(format.option)) : u"-"_s;
-        // --pdf art.png would write a PDF that every program takes for a picture.
-        const OutputFormat* named = path == u"-" ? nullptr : outputFormatOfFile(path);
-        if (named != nullptr && named->kind != format.kind)
-            throw UsageError{u"--%1 \"%2\": the name ends like a %3 file; give it the suffix .%4"_s.arg(
-                QString(format.option), path, QString(named->name), QString(format.name))};
-        options.files.insert(format.kind, path);
-    }
-    if (parser.isSet(u"output-dir"_s)) {
-        options.outputDir = parser.value(u"output-dir"_s);
-        if (options.outputDir.isEmpty())
-            throw UsageError{u"--output-dir needs a folder"_s};
-    }
-    if (parser.isSet(u"format"_s))
-        options.outputs = formatsFrom(parser.values(u"format"_s));
-    if (parser.isSet(u"jobs"_s))
-        options.jobs = wholeNumber(u"--jobs"_s, parser.value(u"jobs"_s), 1, kMostJobs);
-    options.overwrite = parser.isSet(u"overwrite"_s);
-}
-
-void readResumeAndReport(const QCommandLineParser& parser, ConverterOptions& options)
-{
-    options.skipExisting = parser.isSet(u"skip-existing"_s);
-    if (options.skipExisting && options.overwrite)
-        throw UsageError{u"--skip-existing keeps the outputs that exist and --overwrite replaces them: give one"_s};
-    if (parser.isSet(u"report"_s)) {
-        options.report = parser.value(u"report"_s);
-        if (options.report.isEmpty())
-            throw UsageError{u"--report needs a file (- is standard output)"_s};
-        if (options.report == u"-" && options.files.values().contains(u"-"_s))
-            throw UsageError{u"only one output can go to standard output"_s};
-    }
-}
-
-void checkModel(const QCommandLineParser& parser, const ConverterOptions& options)
-{
-    if (options.model == Model::Colour) {
-        if (options.wants(OutputKind::Text))
-            throw UsageError{u"text rows (--txt, --format txt) are for the text model; the colour model makes "
-                             u"pictures, HTML and ANSI"_s};
-        if (parser.isSet(u"channel"_s) || parser.isSet(u"light"_s))
-            throw UsageError{u"--channel and --light are for the text model"_s};
-        if (parser.isSet(u"ramp"_s))
-            throw UsageError{u"--ramp is for the text model; the colour model writes your text"_s};
-        if (parser.isSet(u"text-aspect"_s))
-            throw UsageError{u"--text-aspect is for the text model's rows (--txt)"_s};
-        if (options.invert || options.colourCells)
-            throw UsageError{u"--invert and --colour are for the text model; the colour model draws your text in "
-                             u"the photo's colours on dark slate grey"_s};
-    } else {
-        if (options.text)
-            throw UsageError{u"--text and --text-file are for the colour model"_s};
-        // With --colour or --invert the text model has colours of its own for the terminal.
-        if (options.wants(OutputKind::Ansi) && !options.colourCells && !options.invert)
-            throw UsageError{u"--ansi is for the colour model; the text model's rows go to standard output with "
-                             u"--txt -"_s};
+        if (!wantsAny(options, option.outputs) || (!option.needs.isEmpty() && !isSet(parser, option.needs)))
+            throw UsageError{QString(option.unused)};
+        if (option.check != nullptr)
+            option.check(options);
     }
 }
 
@@ -364,25 +187,7 @@ void checkOutputs(const QCommandLineParser& parser, ConverterOptions& options)
             if (options.files.contains(format.kind))
                 options.outputs.append(format.kind);
     }
-    checkModel(parser, options);
-    if (parser.isSet(u"text-aspect"_s) && !options.wants(OutputKind::Text))
-        throw UsageError{u"--text-aspect changes only the text rows: ask for them with --txt (or --format txt)"_s};
-    if (options.colourCells && options.outputs == QList<OutputKind>{OutputKind::Text})
-        throw UsageError{u"--colour colours the picture, the web page, the ANSI text, the SVG and the PDF; the text "
-                         u"rows have no colour"_s};
-    if (parser.isSet(u"page"_s) && !options.wants(OutputKind::Pdf))
-        throw UsageError{u"--page is for the PDF: ask for it with --pdf (or --format pdf)"_s};
-    if (parser.isSet(u"margin"_s) && options.paper.isArtSized())
-        throw UsageError{u"--margin is for a PDF on paper: give the paper with --page"_s};
-    const QSizeF sheet = options.paper.millimetres;
-    if (2 * options.paper.marginMillimetres >= std::min(sheet.width(), sheet.height()) && !options.paper.isArtSized())
-        throw UsageError{u"--margin %1 leaves no room for the art on %2 x %3 mm paper"_s
-                             .arg(options.paper.marginMillimetres).arg(sheet.width()).arg(sheet.height())};
-    if (parser.isSet(u"dpi"_s) && !options.wants(OutputKind::Jpeg) && !options.wants(OutputKind::Png))
-        throw UsageError{u"--dpi is for the picture: ask for it with -o (or --format jpg or png)"_s};
-    if (parser.isSet(u"scale"_s) && !options.wants(OutputKind::Jpeg) && !options.wants(OutputKind::Png)
-        && !options.wants(OutputKind::Svg) && !options.wants(OutputKind::Pdf))
-        throw UsageError{u"--scale changes the picture, the SVG and the PDF: ask for one of them"_s};
+    checkRules(parser, options);
 }
 
 } // namespace
@@ -404,10 +209,7 @@ ParsedArguments parseConverterArguments(const QStringList& arguments)
             return parsed;
         }
         ConverterOptions& options = parsed.options;
-        readArt(parser, options);
-        readOutputs(parser, options);
-        readResumeAndReport(parser, options);
-        readInk(parser, options);
+        readOptions(parser, options);
         options.photos = parser.positionalArguments();
         if (options.photos.isEmpty())
             throw UsageError{u"no photo given"_s};

@@ -26,7 +26,7 @@ inline constexpr int kLargestWidth = 1000;
 struct ConversionOptions {
     Model model = Model::Text;
     Channel channel = Channel::Red;
-    int light = kTextOnlyModel.openingLight; // what the input screen applies on opening a photo
+    int light = *kTextOnlyModel.openingLight; // what the input screen applies on opening a photo
     std::optional<QString> text; // colour model: the memo's text before upper-casing
 
     // Options that change the art; their defaults give the desktop program's result.

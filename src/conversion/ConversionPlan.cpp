@@ -55,11 +55,16 @@ ArtGrid gridForOptions(const QString& photoName, const WorkPicture& work, const 
                      photoName);
 }
 
+std::optional<int> addedLight(const ConversionOptions& options)
+{
+    if (options.model != Model::Text)
+        return std::nullopt; // the colour model keeps the photo's pixels, transparency included
+    return options.light;
+}
+
 WorkPicture workPictureOfJpeg(const QString& photo, const ConversionOptions& options)
 {
-    // The colour model adds no light; light 0 leaves a JPEG's opaque pixels as they are.
-    const int light = options.model == Model::Text ? options.light : 0;
-    return loadLitReducedJpegFile(photo, loadOptionsFor(options), light, options.width);
+    return loadLitReducedJpegFile(photo, loadOptionsFor(options), addedLight(options), options.width);
 }
 
 bool convertsWithoutDrawing(const QString& photo, const ConversionOptions& options)

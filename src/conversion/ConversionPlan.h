@@ -6,11 +6,16 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace quill {
 
 // How a photo is decoded for the options: by default a JPEG at the smallest DCT scale that covers
 // twice the target (the grid's one area-averaging step does the rest); with --exact in full.
 LoadOptions loadOptionsFor(const ConversionOptions& options);
+
+// The light the options' model adds to the photo: the text model's, none for the colour model.
+std::optional<int> addedLight(const ConversionOptions& options);
 
 // The grid of a photo's work picture (reduced, and for the text model lit by options.light) as the
 // options make it, its cells measured when `metrics` are given. Throws quill::Error when the photo

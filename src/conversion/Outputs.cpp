@@ -8,23 +8,24 @@ namespace {
 using namespace Qt::Literals::StringLiterals;
 
 constexpr OutputFormat kOutputs[] = {
-    {OutputKind::Jpeg, "jpg"_L1, "jpeg"_L1, "output"_L1, "jpg,jpeg"_L1, {}, true, true, true, OutputMaker::Drawing,
-     OutputModels::Both},
-    {OutputKind::Png, "png"_L1, {}, "output"_L1, "png"_L1, {}, true, true, true, OutputMaker::Drawing,
-     OutputModels::Both},
-    {OutputKind::Text, "txt"_L1, {}, "txt"_L1, {}, "text model: the rows of characters, CR LF after each"_L1, true,
-     true, false, OutputMaker::Core, OutputModels::TextOnly},
-    {OutputKind::Html, "html"_L1, {}, "html"_L1, {},
-     "a web page of the characters (colour model: in their colours)"_L1, true, true, true, OutputMaker::Drawing,
-     OutputModels::Both},
-    {OutputKind::Svg, "svg"_L1, {}, "svg"_L1, {},
-     "the picture as SVG: every character as text in its colour, one text element per row"_L1, true, true, true,
-     OutputMaker::Drawing, OutputModels::Both},
-    {OutputKind::Pdf, "pdf"_L1, {}, "pdf"_L1, {},
-     "the picture as a one-page PDF, its text selectable and searchable, the font embedded"_L1, true, true, true,
-     OutputMaker::Drawing, OutputModels::Both},
-    {OutputKind::Ansi, "ansi"_L1, {}, "ansi"_L1, {}, "colour model: the art in 24-bit colour on standard output"_L1,
-     false, false, false, OutputMaker::Drawing, OutputModels::ColourOnly},
+    {.kind = OutputKind::Jpeg, .name = "jpg"_L1, .alias = "jpeg"_L1, .pictureSuffixes = "jpg,jpeg"_L1,
+     .inBatch = true, .takesFile = true, .needsFonts = true, .maker = OutputMaker::Drawing,
+     .models = OutputModels::Both},
+    {.kind = OutputKind::Png, .name = "png"_L1, .pictureSuffixes = "png"_L1, .inBatch = true, .takesFile = true,
+     .needsFonts = true, .maker = OutputMaker::Drawing, .models = OutputModels::Both},
+    {.kind = OutputKind::Text, .name = "txt"_L1, .inBatch = true, .takesFile = true, .needsFonts = false,
+     .maker = OutputMaker::Core, .models = OutputModels::TextOnly,
+     .otherModel = "text rows (--txt, --format txt) are for the text model; the colour model makes pictures, "
+                   "HTML and ANSI"_L1},
+    {.kind = OutputKind::Html, .name = "html"_L1, .inBatch = true, .takesFile = true, .needsFonts = true,
+     .maker = OutputMaker::Drawing, .models = OutputModels::Both},
+    {.kind = OutputKind::Svg, .name = "svg"_L1, .inBatch = true, .takesFile = true, .needsFonts = true,
+     .maker = OutputMaker::Drawing, .models = OutputModels::Both},
+    {.kind = OutputKind::Pdf, .name = "pdf"_L1, .inBatch = true, .takesFile = true, .needsFonts = true,
+     .maker = OutputMaker::Drawing, .models = OutputModels::Both},
+    // Both models: the text model's with --colour or --invert (the option's row says so).
+    {.kind = OutputKind::Ansi, .name = "ansi"_L1, .inBatch = false, .takesFile = false, .needsFonts = false,
+     .maker = OutputMaker::Drawing, .models = OutputModels::Both},
 };
 
 bool listHolds(QLatin1StringView list, const QString& word)

@@ -16,24 +16,40 @@ enum class OutputKind { Jpeg, Png, Text, Html, Svg, Pdf, Ansi };
 // text rows need no GUI library), or only the drawing module.
 enum class OutputMaker { Core, Drawing };
 
-// Which models make an output.
+// Which models make an output (or take an option).
 enum class OutputModels { Both, TextOnly, ColourOnly };
 
-// One row of the table of outputs: everything the options, the help, batch naming and both
-// conversion sides need to know of one output. A new output is one row here and its writer in
-// the drawing module (drawing/OutputWriters.cpp).
+// A set of outputs, for tables: outputSet(OutputKind::Jpeg, OutputKind::Png).
+struct OutputSet {
+    unsigned bits = 0;
+
+    constexpr bool holds(OutputKind kind) const { return (bits >> unsigned(kind) & 1u) != 0; }
+    constexpr bool isEmpty() const { return bits == 0; }
+};
+
+template <typename... Kinds>
+constexpr OutputSet outputSet(Kinds... kinds)
+{
+    return OutputSet{(0u | ... | (1u << unsigned(kinds)))};
+}
+
+// Every output, those added later too.
+inline constexpr OutputSet kAnyOutput{~0u};
+
+// One row of the table of outputs: everything the options, batch naming and both conversion sides
+// need to know of one output. A new output is one row here, its writer in the drawing module
+// (drawing/OutputWriters.cpp) and, for one photo, its option's row in cli/OptionTable.cpp.
 struct OutputFormat {
     OutputKind kind;
     QLatin1StringView name;         // in --format, and the suffix of a batch's file: "txt"
     QLatin1StringView alias;        // also taken by --format: "jpeg"; empty when none
-    QLatin1StringView option;       // the one-photo option naming its file: "txt" is --txt FILE
     QLatin1StringView pictureSuffixes; // for -o: the file suffixes that choose this output, comma-separated
-    QLatin1StringView optionHelp;   // the one-photo option's help, after its name
     bool inBatch;                   // can be written into --output-dir
     bool takesFile;                 // false: standard output only (--ansi)
     bool needsFonts;                // drawing or measuring cells needs the bundled fonts
     OutputMaker maker;
     OutputModels models;
+    QLatin1StringView otherModel;   // the usage error when the other model is asked for it
 };
 
 // Every output, in the order a photo's outputs are written.

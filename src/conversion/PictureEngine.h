@@ -4,26 +4,27 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QMap>
 #include <QSize>
 #include <QString>
 
-#include <array>
 #include <memory>
 
 namespace quill {
 
-// One photo's results, each encoded as its file holds it; empty when not asked for.
+// One photo's results, each encoded as its file holds it; empty when not asked for. Kept by kind,
+// so that a new output needs nothing here.
 class ConvertedPhoto {
 public:
-    const QByteArray& output(OutputKind kind) const { return outputs_[std::size_t(kind)]; }
-    void setOutput(OutputKind kind, QByteArray bytes) { outputs_[std::size_t(kind)] = std::move(bytes); }
+    QByteArray output(OutputKind kind) const { return outputs_.value(kind); }
+    void setOutput(OutputKind kind, QByteArray bytes) { outputs_.insert(kind, std::move(bytes)); }
     // The photo's own size, upright, before reduction.
     QSize photoSize() const { return photoSize_; }
     void setPhotoSize(QSize size) { photoSize_ = size; }
 
 private:
     QSize photoSize_;
-    std::array<QByteArray, std::size_t(OutputKind::Ansi) + 1> outputs_;
+    QMap<OutputKind, QByteArray> outputs_;
 };
 
 // The part of a conversion that needs Qt Gui: pictures, web pages, SVG, PDF and ANSI text, the

@@ -1,13 +1,13 @@
 #include "OutputWriters.h"
 
 #include "ArtExport.h"
+#include "CoreOutputs.h"
 #include "Error.h"
 #include "GridDrawing.h"
 #include "PdfExport.h"
 #include "PictureCodec.h"
 #include "ScaledDrawing.h"
 #include "SvgExport.h"
-#include "TextSampling.h"
 
 #include <QDateTime>
 #include <QTimeZone>
@@ -54,7 +54,7 @@ QByteArray OutputWriters::write(OutputKind kind)
             return drawGridAsJpeg(grid_, options_.dotsPerInch);
         return encodeJpeg(picture());
     case OutputKind::Png: return encodePng(picture());
-    case OutputKind::Text: return sampleTextRows(grid_.textRows(), options_.textAspect);
+    case OutputKind::Text: return coreOutput(kind, grid_, options_);
     case OutputKind::Html: return htmlPage(grid_, photoName_);
     case OutputKind::Svg: return svgDocument(grid_, photoName_, options_.scale);
     case OutputKind::Pdf: return pdfDocument(grid_, photoName_, options_.paper, options_.scale, creationTime());

@@ -45,10 +45,8 @@ ArtGrid convertToGrid(const QString& photo, const ConversionOptions& options)
     const CellMetrics metrics = options.needsFonts() ? measuredCells(model) : CellMetrics{};
     if (hasJpegExtension(photo))
         return gridForOptions(photo, workPictureOfJpeg(photo, options), options, metrics);
-    // The colour model adds no light (and keeps transparency).
-    const std::optional<int> light = options.model == Model::Text ? std::optional<int>(options.light) : std::nullopt;
-    return gridForOptions(photo, loadLitReducedPicture(photo, loadOptionsFor(options), light, options.width), options,
-                          metrics);
+    return gridForOptions(photo, loadLitReducedPicture(photo, loadOptionsFor(options), addedLight(options), options.width),
+                          options, metrics);
 }
 
 PictureEngine& drawingEngine()

@@ -19,10 +19,8 @@ ArtGrid composeGrid(const WorkPicture& work, const ArtModel& model, CellMetrics 
         return grid; // NoContent
     grid.metrics = metrics;
     grid.plan = planGrid(work, grid.metrics);
-    if (grid.plan.isEmpty()) {
-        grid.outcome = RenderOutcome::EmptyPlan;
-        return grid;
-    }
+    if (grid.plan.isEmpty())
+        return grid; // NoContent
 
     const GridPlan& plan = grid.plan;
     const qsizetype cells = qsizetype(plan.rowCount) * plan.columnCount;

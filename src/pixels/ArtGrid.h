@@ -14,8 +14,7 @@ namespace quill {
 
 enum class RenderOutcome {
     Drawn,     // the grid has cells, and a picture made from it shows them
-    NoContent, // the photo had no pixels: no cells
-    EmptyPlan, // no rows or no columns left after the bands: no cells
+    NoContent, // no cells: the photo had no pixels, or no rows or columns were left after the bands
 };
 
 // The channel the ramp reads, in the order the input screen lists them.

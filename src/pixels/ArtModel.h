@@ -2,6 +2,8 @@
 
 #include <QtGlobal>
 
+#include <optional>
+
 namespace quill {
 
 // Which built-in logo a model stamps on its pictures (the pictures themselves: LogoStamp.h).
@@ -16,14 +18,14 @@ struct ArtModel {
     int pitchReduction;
     quint32 background; // the picture's background, opaque ARGB
     int logoKey;        // the red value of the logo pixels that are stamped
-    ModelLogo logo;     // the built-in logo picture (342 x 131)
+    ModelLogo logo;     // the built-in logo picture (LogoStamp.h)
     // true: each character in its pixel's colour (premultiplied, alpha included);
     // false: every character in `ink`.
     bool colouredCells;
     quint32 ink;
-    // The light the input screen applies when it opens a photo, and the converter's default
-    // (text-only model; the colour-text model adds no light).
-    int openingLight;
+    // The light the input screen applies when it opens a photo, and the converter's default; none
+    // for the colour-text model, which adds no light.
+    std::optional<int> openingLight;
     // What an empty memo becomes before the text is prepared (colour-text model).
     const char* emptyMemoText;
 };
@@ -37,7 +39,7 @@ inline constexpr ArtModel kColourTextModel{
     .logo = ModelLogo::ColourText,
     .colouredCells = true,
     .ink = 0,
-    .openingLight = 0,
+    .openingLight = std::nullopt,
     .emptyMemoText = "X",
 };
 // Model 2: ramp characters in black on white.

@@ -31,13 +31,11 @@ PixelImage loadJpegFile(const QString& path, const LoadOptions& options)
 
 namespace {
 
-constexpr int kNoLight = -1;
-
-// Lights each decoded row (unless the light is kNoLight) and hands it to the reducer; keeps only
-// the rows libjpeg is working on.
+// Lights each decoded row (when a light is given) and hands it to the reducer; keeps only the rows
+// libjpeg is working on.
 class LitReducedRows : public RowSink {
 public:
-    LitReducedRows(int width, int light, AreaReducer& reducer)
+    LitReducedRows(int width, std::optional<int> light, AreaReducer& reducer)
         : width_(width), light_(light), reducer_(reducer), rows_(size_t(width) * kMostRowsAtOnce)
     {
     }
@@ -45,19 +43,19 @@ public:
     void rowDone(int y) override
     {
         quint32* row = rowFor(y);
-        if (light_ != kNoLight)
-            lightRow(row, row, width_, light_);
+        if (light_)
+            lightRow(row, row, width_, *light_);
         reducer_.addRow(y, row);
     }
 
 private:
     int width_;
-    int light_;
+    std::optional<int> light_;
     AreaReducer& reducer_;
     std::vector<quint32> rows_;
 };
 
-WorkPicture loadReduced(const QString& path, const LoadOptions& options, int light, int limit)
+WorkPicture loadReduced(const QString& path, const LoadOptions& options, std::optional<int> light, int limit)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -75,8 +73,8 @@ WorkPicture loadReduced(const QString& path, const LoadOptions& options, int lig
     if (!streams) {
         file.close();
         PixelImage picture = loadJpegFile(path, options);
-        if (light != kNoLight)
-            lightInPlace(picture, light);
+        if (light)
+            lightInPlace(picture, *light);
         const QSize upright = reader.orientation() >= 5 ? reader.storedSize().transposed() : reader.storedSize();
         WorkPicture work = reduceToFit(picture.view(), limit, plannedInFull && upright != picture.size() ? upright : QSize());
         work.photoSize = upright;
@@ -95,14 +93,14 @@ WorkPicture loadReduced(const QString& path, const LoadOptions& options, int lig
 
 } // namespace
 
-WorkPicture loadLitReducedJpegFile(const QString& path, const LoadOptions& options, int light, int limit)
+WorkPicture loadLitReducedJpegFile(const QString& path, const LoadOptions& options, std::optional<int> light, int limit)
 {
-    return loadReduced(path, options, std::max(light, 0), limit);
+    return loadReduced(path, options, light, limit);
 }
 
 WorkPicture loadReducedJpegFile(const QString& path, const LoadOptions& options, int limit)
 {
-    return loadReduced(path, options, kNoLight, limit);
+    return loadReduced(path, options, std::nullopt, limit);
 }
 
 } // namespace quill

@@ -8,6 +8,8 @@
 #include <QSize>
 #include <QString>
 
+#include <optional>
+
 namespace quill {
 
 // The JPEG file at `path` decoded as the picture loader decodes every JPEG (see decodeJpeg), its
@@ -15,15 +17,16 @@ namespace quill {
 // cannot be opened, "Loading bitmap failed (path)." when it does not decode.
 PixelImage loadJpegFile(const QString& path, const LoadOptions& options = {});
 
-// The JPEG at `path` lit by `light` (see lightRow) and reduced as reduceToFit reduces it (a
-// reduced decode planned on the photo's full size): the work picture of its text. Decoded as
+// The JPEG at `path` lit by `light` when given (see lightRow) and reduced as reduceToFit reduces it
+// (a reduced decode planned on the photo's full size): the work picture of its text. Decoded as
 // loadJpegFile decodes it, and the same to the bit as loading, lighting and reducing it, but each
-// row is lit and reduced as it is decoded, so that the decoded picture is never held whole
-// (unless it must be turned upright, scaled to options.largestSide first, or is not reduced).
-// Throws as loadJpegFile does.
-WorkPicture loadLitReducedJpegFile(const QString& path, const LoadOptions& options, int light, int limit = kSizeLimit);
+// row is lit and reduced as it is decoded, so that the decoded picture is not held whole (unless
+// it must be turned upright, scaled to options.largestSide first, or is not reduced). Throws as
+// loadJpegFile does.
+WorkPicture loadLitReducedJpegFile(const QString& path, const LoadOptions& options, std::optional<int> light,
+                                   int limit = kSizeLimit);
 
-// The same without light: to the bit reduceToFit of loadJpegFile's picture, without holding it.
+// The same without light: to the bit reduceToFit of loadJpegFile's picture.
 WorkPicture loadReducedJpegFile(const QString& path, const LoadOptions& options, int limit = kSizeLimit);
 
 } // namespace quill

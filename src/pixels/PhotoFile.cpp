@@ -1,6 +1,7 @@
 #include "PhotoFile.h"
 
 #include "Error.h"
+#include "FileNames.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -34,13 +35,13 @@ QString reasonOf(int error)
 bool isRegularFile(const QString& path)
 {
     struct stat status {};
-    return ::stat(QFile::encodeName(path).constData(), &status) == 0 && S_ISREG(status.st_mode);
+    return ::stat(fileNameBytes(path).constData(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
 void requirePhotoFile(const QString& path)
 {
     struct stat status {};
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+    if (::stat(fileNameBytes(path).constData(), &status) != 0)
         return;
     if (S_ISDIR(status.st_mode))
         refuseFolder(path);
@@ -52,7 +53,7 @@ QByteArray readPhotoFile(const QString& path, qint64 mostBytes)
 {
     requirePhotoFile(path);
     // Not blocking: should the name have become a FIFO since the check, the open still returns.
-    const int file = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int file = ::open(fileNameBytes(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (file < 0)
         throw errors::cannotOpenFile(path, reasonOf(errno));
     struct stat status {};

@@ -2,6 +2,7 @@
 
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace quill {
@@ -34,6 +35,9 @@ struct Paper {
 // written WxHmm (e.g. 500x700mm, each side above 0 and at most kLargestPaperMillimetres).
 // Nothing for anything else.
 std::optional<QSizeF> paperNamed(const QString& name);
+
+// The sheets paperNamed knows by name: "a0", ..., "tabloid".
+QStringList sheetNames();
 
 // The names paperNamed knows, for messages and help.
 inline constexpr char kPaperNames[] = "a0 to a5, letter, legal, tabloid or WxHmm";

@@ -1,6 +1,7 @@
 #include "Fonts.h"
 
 #include "Error.h"
+#include "RenderResources.h"
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
@@ -8,11 +9,6 @@
 #include <QMutex>
 #include <QStringList>
 #include <cmath>
-
-static void initRenderResources()
-{
-    Q_INIT_RESOURCE(render);
-}
 
 namespace quill {
 namespace {
@@ -44,7 +40,7 @@ void registerBundledFonts()
     const QMutexLocker lock(&mutex);
     if (registered)
         return;
-    initRenderResources();
+    useRenderResources();
     const QString measuring = registerFont(QStringLiteral(":/quillmark/fonts/Roboto-Bold.ttf"));
     const QString drawing = registerFont(QString::fromLatin1(kDrawingFontFile));
     QFont::insertSubstitution(QString::fromLatin1(kMeasuringFamily), measuring);

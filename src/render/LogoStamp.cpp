@@ -1,19 +1,16 @@
 #include "LogoStamp.h"
 
+#include "RenderResources.h"
+
 #include <QImageReader>
 #include <algorithm>
-
-static void initLogoResources()
-{
-    Q_INIT_RESOURCE(render);
-}
 
 namespace quill {
 namespace {
 
 QImage loadLogo(const char* resourcePath)
 {
-    initLogoResources();
+    useRenderResources();
     // Named as PNG: otherwise Qt loads every picture plugin to ask which one reads the file.
     QImageReader reader(QString::fromLatin1(resourcePath), "png");
     reader.setAutoDetectImageFormat(false);

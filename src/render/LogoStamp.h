@@ -3,6 +3,7 @@
 #include "ArtModel.h"
 
 #include <QImage>
+#include <QSize>
 
 namespace quill {
 
@@ -10,7 +11,10 @@ namespace quill {
 // the top-left corner of `art`; only the part that fits inside `art` is copied.
 void LogoStamp(QImage& art, const QImage& logo, int key);
 
-// The built-in 342 x 131 logos, as ARGB32 premultiplied.
+// The size of both built-in logos (tools/make-logos draws them at it).
+inline constexpr QSize kLogoSize{342, 131};
+
+// The built-in logos, kLogoSize each, as ARGB32 premultiplied.
 QImage colourTextLogo();
 QImage textOnlyLogo();
 // The logo of a model.

@@ -213,7 +213,7 @@ QByteArray pdfDocument(const ArtGrid& grid, const QString& title, const Paper& p
         content += "/Span << /ActualText " + pdfText(rowText) + " >> BDC 1 0 0 1 " + pdfNumber(pen.x()) + ' '
                    + pdfNumber(size.height() - row * grid.metrics.rowPitch - pen.y()) + " Tm\n";
         const auto colourOf = [&](qsizetype i) { return grid.colours[size_t(i)]; };
-        forEachRun(grid, row, colourOf, [&](qsizetype first, qsizetype last) {
+        forEachRun(grid, row, colourOf, [&](qsizetype first, qsizetype end) {
             const QColor ink = cellInk(grid.colours[size_t(first)]);
             const QByteArray colour = colourOperands(ink);
             if (colour != shownColour) {
@@ -228,7 +228,7 @@ QByteArray pdfDocument(const ArtGrid& grid, const QString& title, const Paper& p
                 shownOpacity = opacity;
             }
             content += '<';
-            for (qsizetype i = first; i < last; ++i)
+            for (qsizetype i = first; i < end; ++i)
                 content += hex16(font.glyphs.value(shownCharacter(grid.characters[i])));
             content += "> Tj\n";
         });

@@ -2,6 +2,7 @@
 
 #include "Error.h"
 #include "JpegEncoder.h"
+#include "PngEncoder.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -34,6 +35,10 @@ QByteArray encodeJpeg(const QImage& picture)
 
 QByteArray encodePng(const QImage& picture)
 {
+    // Art is opaque: grey or RGB, written at the speed of its deflate.
+    QByteArray bytes = writeOpaquePng(picture);
+    if (!bytes.isEmpty())
+        return bytes;
     // Quality 80 is zlib level 1 in Qt's PNG writer: fast, still lossless.
     return encode(picture, "png", 80);
 }

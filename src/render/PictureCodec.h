@@ -9,6 +9,7 @@ namespace quill {
 inline constexpr int kJpegQuality = 95;
 
 // Encodes a picture as a JPEG or PNG file's bytes; throws "Saving bitmap failed." on failure.
+// An opaque picture's PNG is writeOpaquePng's (grey or RGB); a translucent one's is Qt's writer's.
 QByteArray encodeJpeg(const QImage& picture);
 QByteArray encodePng(const QImage& picture);
 

@@ -3,6 +3,7 @@
 #include "JpegFile.h"
 #include "JxrDecoder.h"
 #include "PhotoFile.h"
+#include "PhotoFormats.h"
 #include "PixelBridge.h"
 #include "PngDecoder.h"
 #include "SizeClaims.h"
@@ -19,17 +20,6 @@
 
 namespace quill {
 namespace {
-
-// The Qt decoder for each other extension; the extension alone decides, never the content.
-const char* qtFormatFor(const QString& suffix)
-{
-    if (suffix == u"bmp") return "bmp";
-    if (suffix == u"png") return "png";
-    if (suffix == u"gif") return "gif";
-    if (suffix == u"tif" || suffix == u"tiff") return "tiff";
-    if (suffix == u"ico") return "ico";
-    return nullptr;
-}
 
 int longerSide(QSize size)
 {
@@ -165,8 +155,9 @@ QImage decodePictureBytes(const QByteArray& bytes, const QString& path, const Lo
     const QString suffix = QFileInfo(path).suffix().toLower();
     if (suffix == u"png")
         return readPng(bytes, options, tooLarge);
-    if (const char* qtFormat = qtFormatFor(suffix))
-        return readWithQt(bytes, qtFormat, options, tooLarge);
+    // The extension alone decides the decoder, never the content.
+    if (const PhotoFormat* format = photoFormatOf(path); format && format->qtReader)
+        return readWithQt(bytes, format->qtReader, options, tooLarge);
     return decodeJpegXr(bytes, options.byteBudget);
 }
 

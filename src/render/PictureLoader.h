@@ -18,15 +18,17 @@ namespace quill {
 void prepareLoading();
 
 // Decodes the file chosen by its extension alone into 32-bit premultiplied ARGB, upright
-// (the orientation tag applied). Only regular files are read (see readPhotoFile), never more
-// than their size. Throws quill::Error: the file-open error when the file cannot be opened,
-// "Loading bitmap failed (path)." when no decoder takes the name or the content, or the file is
-// not a regular one (a FIFO, a device, a socket); with options.explainTooLarge, a picture over
-// options.byteBudget says so.
+// (the orientation tag applied). Only regular files are read (see requirePhotoFile): a JPEG as
+// libjpeg decodes it, any other file whole first (see readPhotoFile: never more than its size,
+// nothing of a file over options.byteBudget). Throws quill::Error: the file-open error when the
+// file cannot be opened, "Loading bitmap failed (path)." when no decoder takes the name or the
+// content, or the file is not a regular one (a FIFO, a device, a socket) or is over the budget;
+// with options.explainTooLarge, a picture over options.byteBudget says so.
 QImage loadPicture(const QString& path, const LoadOptions& options = {});
 
 // The work picture of the photo (see reduceToFit): to the bit reduceToFit of loadPicture's
-// picture, but a JPEG is reduced row by row as it is decoded, never held whole. Throws as
+// picture, but a JPEG is reduced row by row as it is decoded, not held whole unless it must be
+// turned upright or scaled first, or is not reduced (see loadLitReducedJpegFile). Throws as
 // loadPicture does.
 WorkPicture loadReducedPicture(const QString& path, const LoadOptions& options = {}, int limit = kSizeLimit);
 

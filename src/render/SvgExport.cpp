@@ -53,10 +53,10 @@ QByteArray embeddedFont(const ArtGrid& grid)
 // by at most seven times the difference between the two fonts' advances.
 constexpr qsizetype kCellsPerSpan = 8;
 
-void writeSpan(QByteArray& svg, const ArtGrid& grid, qsizetype start, qsizetype first, qsizetype last)
+void writeSpan(QByteArray& svg, const ArtGrid& grid, qsizetype start, qsizetype first, qsizetype end)
 {
     svg += "<tspan x=\"";
-    for (qsizetype i = first; i < last; ++i) {
+    for (qsizetype i = first; i < end; ++i) {
         if (i > first)
             svg += ' ';
         svg += QByteArray::number((i - start) * grid.metrics.cellWidth);
@@ -65,7 +65,7 @@ void writeSpan(QByteArray& svg, const ArtGrid& grid, qsizetype start, qsizetype 
     if (grid.model.colouredCells)
         svg += ' ' + fillAttributes(grid.colours[size_t(first)]);
     svg += '>';
-    for (qsizetype i = first; i < last; ++i)
+    for (qsizetype i = first; i < end; ++i)
         svg += htmlCharacter(grid.characters[i]);
     svg += "</tspan>";
 }
@@ -77,9 +77,9 @@ void writeRow(QByteArray& svg, const ArtGrid& grid, int row)
     svg += "<text y=\"" + QByteArray::number(row * grid.metrics.rowPitch) + "\" xml:space=\"preserve\">";
     const qsizetype start = grid.index(row, 0);
     const auto runKey = [&](qsizetype i) { return grid.model.colouredCells ? grid.colours[size_t(i)] : 0u; };
-    forEachRun(grid, row, runKey, [&](qsizetype first, qsizetype last) {
-        for (qsizetype from = first; from < last; from += kCellsPerSpan)
-            writeSpan(svg, grid, start, from, std::min(last, from + kCellsPerSpan));
+    forEachRun(grid, row, runKey, [&](qsizetype first, qsizetype end) {
+        for (qsizetype from = first; from < end; from += kCellsPerSpan)
+            writeSpan(svg, grid, start, from, std::min(end, from + kCellsPerSpan));
     });
     svg += "</text>\n";
 }

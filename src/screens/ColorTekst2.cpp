@@ -7,6 +7,7 @@
 #include "ColourTextRenderer.h"
 #include "ImageControl.h"
 #include "ImageViewer.h"
+#include "LogoStamp.h"
 #include "PictureCodec.h"
 #include "PictureLoader.h"
 #include "Platform.h"
@@ -32,7 +33,7 @@ TForm4::TForm4()
     ImageViewer1 = new quill::ImageViewer(this);
 
     ImageControl1 = new quill::ImageControl(this);
-    ImageControl1->setGeometry(392, 288, 342, 131);
+    ImageControl1->setGeometry(QRect(QPoint(392, 288), quill::kLogoSize));
     ImageControl1->setBitmap(quill::colourTextLogo());
     ImageControl1->hide();
 
@@ -85,7 +86,7 @@ void TForm4::RenderColourText()
     ImageViewer1->clearBitmap(0xFF000000);
     ColorTekst2::ArtBitmap = QImage();
     // The photo the input screen holds, while its file is unchanged: the same pixels as reading
-    // it anew. Otherwise it is read anew, reduced as it is decoded, never held whole.
+    // it anew. Otherwise it is read anew (a JPEG reduced as it is decoded, see loadReducedPicture).
     const QImage held = Form2->HeldPhoto(PhotoPath);
     // Converted while the window is painted black, so that it never shows the screen it was shown
     // over; the work touches no widget.

@@ -35,8 +35,9 @@ public:
     void MenuItem2Click();
     void MenuItem3Click();
     void MenuItem1Click();
-    // Converts the photo at PhotoPath, loaded anew, with PreparedText, and shows the result. A
-    // photo that cannot be loaded throws; the viewer then stays black and ArtBitmap empty.
+    // Converts the photo at PhotoPath with PreparedText and shows the result: the photo Form2
+    // holds while its file is unchanged (HeldPhoto), else the file read anew. A photo that cannot
+    // be loaded throws; the viewer then stays black and ArtBitmap empty.
     void RenderColourText();
 
 protected:

@@ -11,6 +11,7 @@
 #include "Platform.h"
 #include "ScreenPictures.h"
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -79,7 +80,7 @@ TForm1::TForm1()
 
     ImageControl1 = new quill::ImageControl(this);
     ImageControl1->setGeometry(kRightCard);
-    ImageControl1->setBitmap(quill::screenPicture(QStringLiteral("card-text-only.png")));
+    ImageControl1->setBitmap(quill::screenPicture(QStringLiteral("card-text-only.png"), qApp->devicePixelRatio()));
     ImageControl1->setCursor(Qt::PointingHandCursor);
     connect(ImageControl1, &quill::ImageControl::clicked, this, quill::handler(this, &TForm1::ImageControl1Click));
     connect(ImageControl1, &quill::ImageControl::mouseEntered, this,
@@ -89,7 +90,7 @@ TForm1::TForm1()
 
     ImageControl2 = new quill::ImageControl(this);
     ImageControl2->setGeometry(kLeftCard);
-    ImageControl2->setBitmap(quill::screenPicture(QStringLiteral("card-colour-text.png")));
+    ImageControl2->setBitmap(quill::screenPicture(QStringLiteral("card-colour-text.png"), qApp->devicePixelRatio()));
     ImageControl2->setCursor(Qt::PointingHandCursor);
     connect(ImageControl2, &quill::ImageControl::clicked, this, quill::handler(this, &TForm1::ImageControl2Click));
     connect(ImageControl2, &quill::ImageControl::mouseEntered, this,

@@ -168,7 +168,7 @@ void TForm3::ShowPhoto(const QString& path, const QImage& photo)
     Image2->setBitmap(photo);
     SourceBitmap = photo;
     // The right preview is made by the light change below, which always follows.
-    TrackBar1->SetValue(quill::kTextOnlyModel.openingLight);
+    TrackBar1->SetValue(*quill::kTextOnlyModel.openingLight);
     TrackBar1Change(); // also when the track already stood at 50
     // The next step, also after the command-line hand-off: Enter or Space converts.
     Button1->setFocus();
@@ -185,7 +185,7 @@ void TForm3::ApplyLight()
 {
     // Recomputed from the source every time, so light never builds up. Only the preview is lit:
     // the left one as shown, which costs nothing next to lighting the whole photo at every step
-    // of the track; the conversion lights the photo itself (LitWork).
+    // of the track; the conversion lights the photo itself (Form6's RenderTextOnly).
     Image1->showFitted(quill::litPicture(Image2->shownBitmap(), VeqTekst1::LightOffset));
 }
 
@@ -194,11 +194,6 @@ QImage TForm3::LitBitmap() const
     QImage lit;
     quill::ApplyLight(SourceBitmap, lit, VeqTekst1::LightOffset);
     return lit;
-}
-
-quill::WorkPicture TForm3::LitWork() const
-{
-    return quill::litReducedToFit(SourceBitmap, VeqTekst1::LightOffset);
 }
 
 void TForm3::Button1Click()

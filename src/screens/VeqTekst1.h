@@ -2,7 +2,6 @@
 
 #include "CompactComboBox.h"
 #include "Form.h"
-#include "GridPlan.h"
 
 #include <QImage>
 
@@ -35,19 +34,17 @@ public:
     QGroupBox* GroupBox1;
     QGroupBox* GroupBox2;
     quill::PictureBox* Image2; // left preview: the photo as decoded
-    quill::PictureBox* Image1; // right preview: LitBitmap
+    quill::PictureBox* Image1; // right preview: the left one as shown, lit
     QLabel* Label1;
     QLabel* Label2; // the light in per cent
     quill::TrackBar* TrackBar1;
 
     // The photo as decoded, full size.
     QImage SourceBitmap;
-    // SourceBitmap with the light added, made when asked. The screen never holds it whole: the
-    // right preview is the left one lit, and the renderer gets LitWork.
+    // SourceBitmap with the light added, made anew at each call; only the tests ask for it. The
+    // screen never holds it whole: the right preview is the left one lit, and the conversion
+    // lights SourceBitmap row by row as it reduces it (Form6's RenderTextOnly).
     QImage LitBitmap() const;
-    // LitBitmap reduced for the renderer (litReducedToFit), to the bit the reduction of
-    // LitBitmap(), lit row by row as the reduction reads SourceBitmap.
-    quill::WorkPicture LitWork() const;
 
     void FormCreate();
     void Edit1Change();

@@ -7,6 +7,7 @@
 #include "ImageControl.h"
 #include "ImageViewer.h"
 #include "LightPass.h"
+#include "LogoStamp.h"
 #include "PictureCodec.h"
 #include "Platform.h"
 #include "SaveResult.h"
@@ -39,7 +40,7 @@ TForm6::TForm6()
     Memo1->hide();
 
     ImageControl1 = new quill::ImageControl(this);
-    ImageControl1->setGeometry(0, 0, 342, 131);
+    ImageControl1->setGeometry(QRect(QPoint(0, 0), quill::kLogoSize));
     ImageControl1->setBitmap(quill::textOnlyLogo());
     ImageControl1->hide();
 

@@ -35,7 +35,8 @@ public:
     void MenuItem2Click();
     void MenuItem4Click();
     void MenuItem3Click();
-    // Converts Form3's LitBitmap with the channel chosen in its ComboBox1.
+    // Converts Form3's SourceBitmap, lit by the light last taken from its track bar, with the
+    // channel chosen in its ComboBox1 (litReducedToFit: lit row by row as it is reduced).
     void RenderTextOnly();
 
 protected:

@@ -1,7 +1,6 @@
 #include "ImageControl.h"
 
 #include "FittedPicture.h"
-#include "PictureLoader.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -19,11 +18,6 @@ void ImageControl::setBitmap(const QImage& picture)
     picture_ = picture;
     shown_ = QImage();
     update();
-}
-
-void ImageControl::LoadFromFile(const QString& path)
-{
-    setBitmap(loadPicture(path));
 }
 
 QRect ImageControl::pictureArea() const

@@ -18,8 +18,6 @@ public:
 
     const QImage& bitmap() const { return picture_; }
     void setBitmap(const QImage& picture);
-    // Loads a picture file; on failure it throws and the picture stays as it was.
-    void LoadFromFile(const QString& path);
 
 signals:
     void clicked();
