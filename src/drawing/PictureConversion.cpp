@@ -27,26 +27,57 @@ public:
     void registerBundledFonts() override { quill::registerBundledFonts(); }
     ConvertedPhoto convertPhoto(const QString& photo, const ConversionOptions& options) override
     {
-        const ArtGrid grid = convertToGrid(photo, options);
-        OutputWriters writers(grid, QFileInfo(photo).fileName(), options);
+        const QString name = QFileInfo(photo).fileName();
         ConvertedPhoto converted;
-        converted.setPhotoSize(grid.photoSize);
+        // Text outputs with cells of their own are made apart from the pictures' grid.
+        bool picturesWanted = false;
         for (const OutputKind kind : options.outputs)
-            converted.setOutput(kind, writers.write(kind));
+            picturesWanted |= !(options.hasOwnTextCells() && isTextOutput(kind));
+        if (picturesWanted) {
+            const ArtGrid grid = convertToGrid(photo, options);
+            OutputWriters writers(grid, name, options);
+            converted.setPhotoSize(grid.photoSize);
+            for (const OutputKind kind : options.outputs)
+                if (!(options.hasOwnTextCells() && isTextOutput(kind)))
+                    converted.setOutput(kind, writers.write(kind));
+        }
+        if (options.hasOwnTextCells()) {
+            const WorkPicture work = workPictureFor(photo, options);
+            const ArtGrid grid = textGridForOptions(photo, work, options, cellMetricsFor(options));
+            const std::optional<CellArt> symbols = symbolArtForOptions(work, options, grid.background());
+            OutputWriters writers(grid, name, options, symbols ? &*symbols : nullptr);
+            converted.setPhotoSize(grid.photoSize);
+            for (const OutputKind kind : options.outputs)
+                if (isTextOutput(kind))
+                    converted.setOutput(kind, writers.write(kind));
+        }
         return converted;
     }
 };
 
 } // namespace
 
-ArtGrid convertToGrid(const QString& photo, const ConversionOptions& options)
+bool isTextOutput(OutputKind kind)
+{
+    return kind == OutputKind::Text || kind == OutputKind::Ansi || kind == OutputKind::Html;
+}
+
+CellMetrics cellMetricsFor(const ConversionOptions& options)
 {
     const ArtModel& model = options.model == Model::Text ? kTextOnlyModel : kColourTextModel; // for its cell size
-    const CellMetrics metrics = options.needsFonts() ? measuredCells(model) : CellMetrics{};
+    return options.needsFonts() ? measuredCells(model) : CellMetrics{};
+}
+
+WorkPicture workPictureFor(const QString& photo, const ConversionOptions& options)
+{
     if (hasJpegExtension(photo))
-        return gridForOptions(photo, workPictureOfJpeg(photo, options), options, metrics);
-    return gridForOptions(photo, loadLitReducedPicture(photo, loadOptionsFor(options), addedLight(options), options.width),
-                          options, metrics);
+        return workPictureOfJpeg(photo, options);
+    return loadLitReducedPicture(photo, loadOptionsFor(options), addedLight(options), options.width);
+}
+
+ArtGrid convertToGrid(const QString& photo, const ConversionOptions& options)
+{
+    return gridForOptions(photo, workPictureFor(photo, options), options, cellMetricsFor(options));
 }
 
 PictureEngine& drawingEngine()
