@@ -1,6 +1,7 @@
 #include "ConverterOptions.h"
 
 #include "OptionTable.h"
+#include "OptionValues.h"
 #include "TextPreparation.h"
 
 #include <QCommandLineParser>
@@ -179,6 +180,17 @@ void applyTerminal(const QCommandLineParser& parser, const TerminalSetting& term
         if (!parser.isSet(u"size"_s)) {
             const QSize window = terminal.window.isEmpty() ? kUnknownWindow : terminal.window;
             options.textCells = QSize(window.width(), std::max(1, window.height() - 1)); // a row for the prompt
+        }
+        // The terminal view is not a desktop result: the text model's most faithful cells, but
+        // the channel and light given.
+        if (options.model == Model::Text && !parser.isSet(u"faithful"_s)) {
+            const Channel channel = options.channel;
+            const int light = options.light;
+            readFaithful(*commandOption("faithful"_L1), {}, options);
+            if (parser.isSet(u"channel"_s))
+                options.channel = channel;
+            if (parser.isSet(u"light"_s))
+                options.light = light;
         }
     }
     if (options.fitsText() && !parser.isSet(u"width"_s))

@@ -3,6 +3,7 @@
 #include "ArtGrid.h"
 #include "ArtModel.h"
 #include "CellArt.h"
+#include "CellChoice.h"
 #include "GridPlan.h"
 #include "Outputs.h"
 #include "PrintOptions.h"
@@ -44,6 +45,9 @@ struct ConversionOptions {
     // --colour draws each character in its pixel's colour (after the light).
     bool invert = false;
     bool colourCells = false;
+    // Text model: the ways to art that looks more like its photo (--faithful, --keep-proportions);
+    // all off gives the model's own cells.
+    FaithfulChoice faithful;
 
     // The text outputs (--txt, --ansi, --html, the terminal): fitted into textCells (columns x
     // rows; a side of 0 does not limit; both 0: one cell per pixel) with the photo's proportions,

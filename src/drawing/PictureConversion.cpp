@@ -1,6 +1,7 @@
 #include "PictureConversion.h"
 
 #include "ConversionPlan.h"
+#include "FaithfulArt.h"
 #include "Fonts.h"
 #include "LightPass.h"
 #include "OutputWriters.h"
@@ -14,6 +15,27 @@
 
 namespace quill {
 namespace {
+
+bool isFaithful(const ConversionOptions& options)
+{
+    return options.model == Model::Text && !options.faithful.isOff();
+}
+
+// The text model's faithful grid: the photo decoded in full and lit, then scaled onto the grid
+// (one step, at the picture's own pixels when the glyphs' shapes are compared); `fitted`: the grid
+// of the text outputs fitted into options.textCells.
+ArtGrid faithfulGrid(const QString& photo, const ConversionOptions& options, CellMetrics metrics, bool fitted)
+{
+    LoadOptions load = loadOptionsFor(options);
+    load.reduceForTarget = 0;
+    QImage picture = asPremultiplied(loadPicture(photo, load));
+    lightInPlace(picture, options.light);
+    const QSize gridSize = fitted ? fittedCells(picture.size(), options.textCells, options.cellAspect)
+                                  : artGridSize(picture.size(), options.width, options.faithful.keepProportions, metrics);
+    return requireCells(composeFaithfulGrid(viewOf(picture), gridSize, textOnlyOptionsFor(options), options.faithful,
+                                            metrics),
+                        photo);
+}
 
 class DrawingEngine final : public PictureEngine {
 public:
@@ -42,9 +64,16 @@ public:
                     converted.setOutput(kind, writers.write(kind));
         }
         if (options.hasOwnTextCells()) {
-            const WorkPicture work = workPictureFor(photo, options);
-            const ArtGrid grid = textGridForOptions(photo, work, options, cellMetricsFor(options));
-            const std::optional<CellArt> symbols = symbolArtForOptions(work, options, grid.background());
+            const CellMetrics metrics = cellMetricsFor(options);
+            ArtGrid grid;
+            std::optional<CellArt> symbols;
+            if (isFaithful(options) && options.symbols == Symbols::Ascii) {
+                grid = faithfulGrid(photo, options, metrics, true);
+            } else {
+                const WorkPicture work = workPictureFor(photo, options);
+                grid = textGridForOptions(photo, work, options, metrics);
+                symbols = symbolArtForOptions(work, options, grid.background());
+            }
             OutputWriters writers(grid, name, options, symbols ? &*symbols : nullptr);
             converted.setPhotoSize(grid.photoSize);
             for (const OutputKind kind : options.outputs)
@@ -77,7 +106,10 @@ WorkPicture workPictureFor(const QString& photo, const ConversionOptions& option
 
 ArtGrid convertToGrid(const QString& photo, const ConversionOptions& options)
 {
-    return gridForOptions(photo, workPictureFor(photo, options), options, cellMetricsFor(options));
+    const CellMetrics metrics = cellMetricsFor(options);
+    if (isFaithful(options))
+        return faithfulGrid(photo, options, metrics, false);
+    return gridForOptions(photo, workPictureFor(photo, options), options, metrics);
 }
 
 PictureEngine& drawingEngine()
