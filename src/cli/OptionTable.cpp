@@ -119,8 +119,8 @@ constexpr CommandOption kOptions[] = {
     {.name = "size"_L1, .valueName = "COLSxROWS"_L1, .kind = OptionKind::Text, .read = readSize,
      .group = OptionGroup::Size,
      .help = "fit the terminal's art, the text rows, the ANSI text and the web page into COLS x ROWS character cells "
-             "(or COLS, or xROWS alone), the photo's proportions kept; by default the terminal's window, one row left "
-             "for the prompt"_L1,
+             "(or COLS, or xROWS alone), the photo's proportions kept (the art shown in a terminal: by default its "
+             "window, one row left for the prompt)"_L1,
      .outputs = kTextOutputs,
      .unused = "--size fits the text outputs: the terminal, --txt, --ansi and --html; the pictures, the SVG and the "
                "PDF keep one cell per pixel"_L1,

@@ -105,8 +105,11 @@ std::optional<CellArt> symbolArtForOptions(const WorkPicture& work, const Conver
     const QSize cells = textCellsFor(content.size(), options);
     const QSize per = pixelsPerCell(options.symbols);
     const PixelImage picture = areaScaled(content, cells.width() * per.width(), cells.height() * per.height());
-    const bool shades = options.colours == ColourDepth::None;
-    return symbolArt(picture.view(), options.symbols, background, shades);
+    const bool colours = options.colours != ColourDepth::None;
+    // Coloured braille is drawn on black, its dots lit where the photo is light, so that the dots'
+    // colours are not paled by white paper between them.
+    const quint32 paper = colours && options.symbols == Symbols::Braille ? 0xFF000000u : background;
+    return symbolArt(picture.view(), options.symbols, paper, !colours);
 }
 
 std::optional<int> addedLight(const ConversionOptions& options)

@@ -36,7 +36,7 @@ ArtGrid textGridForOptions(const QString& photoName, const WorkPicture& work, co
 
 // The text outputs' cells in options.symbols (blocks or braille; nullopt for ASCII, whose cells
 // are the text grid's), fitted as the text grid is, or one pixel of the work picture's content per
-// pixel of a cell; `background` is the model's.
+// pixel of a cell; `background` is the model's (coloured braille is drawn on black).
 std::optional<CellArt> symbolArtForOptions(const WorkPicture& work, const ConversionOptions& options,
                                            quint32 background);
 

@@ -160,27 +160,31 @@ CellArt symbolArt(PixelView picture, Symbols symbols, quint32 background, bool s
     for (int row = 0; row < art.rows; ++row)
         for (int column = 0; column < art.columns; ++column) {
             const size_t i = size_t(art.index(row, column));
-            quint32 sums[3] = {0, 0, 0};
+            // The cell's mean colour; for braille the mean of the pixels its dots stand for, so
+            // that lit dots are as bright as the photo there.
+            quint32 sums[3] = {0, 0, 0}, count = 0, dotSums[3] = {0, 0, 0}, dotCount = 0;
+            int bits = 0;
             for (int dy = 0; dy < per.height(); ++dy)
                 for (int dx = 0; dx < per.width(); ++dx) {
-                    const quint32 rgb = shown(column * per.width() + dx, row * per.height() + dy);
-                    sums[0] += (rgb >> 16) & 0xFF;
-                    sums[1] += (rgb >> 8) & 0xFF;
-                    sums[2] += rgb & 0xFF;
-                }
-            const quint32 count = quint32(per.width() * per.height());
-            art.ink[i] = 0xFF000000u | ((sums[0] + count / 2) / count) << 16 | ((sums[1] + count / 2) / count) << 8
-                         | ((sums[2] + count / 2) / count);
-            if (symbols == Symbols::Blocks) {
-                art.symbols[i] = kShades[levels[size_t(row) * size_t(width) + size_t(column)]];
-                continue;
-            }
-            int bits = 0;
-            for (int dy = 0; dy < 4; ++dy)
-                for (int dx = 0; dx < 2; ++dx)
-                    if (levels[size_t(row * 4 + dy) * size_t(width) + size_t(column * 2 + dx)] != 0)
+                    const int x = column * per.width() + dx, y = row * per.height() + dy;
+                    const quint32 rgb = shown(x, y);
+                    const quint32 channels[3] = {(rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF};
+                    const bool dot = symbols == Symbols::Braille && levels[size_t(y) * size_t(width) + size_t(x)] != 0;
+                    for (int c = 0; c < 3; ++c) {
+                        sums[c] += channels[c];
+                        dotSums[c] += dot ? channels[c] : 0;
+                    }
+                    ++count;
+                    if (dot) {
+                        ++dotCount;
                         bits |= kDotBits[dy][dx];
-            art.symbols[i] = kBrailleBlank + char32_t(bits);
+                    }
+                }
+            const quint32* mean = dotCount > 0 ? dotSums : sums;
+            const quint32 n = dotCount > 0 ? dotCount : count;
+            art.ink[i] = 0xFF000000u | ((mean[0] + n / 2) / n) << 16 | ((mean[1] + n / 2) / n) << 8 | ((mean[2] + n / 2) / n);
+            art.symbols[i] = symbols == Symbols::Blocks ? kShades[levels[size_t(row) * size_t(width) + size_t(column)]]
+                                                        : kBrailleBlank + char32_t(bits);
         }
     return art;
 }

@@ -44,8 +44,8 @@ CellArt cellArtOf(const ArtGrid& grid);
 // half blocks or braille. Blocks: the upper half block, the top pixel's colour on the bottom
 // pixel's; with `shades` instead the shade of the two pixels' light (space, light, medium, dark
 // shade, full block; error-diffused). Braille: the dots where the light, error-diffused in linear
-// light, asks for ink (light on a dark background, dark on a light one), in the cell's mean colour
-// on the background.
+// light, asks for ink (light on a dark background, dark on a light one), in the mean colour of the
+// pixels of its dots on the background.
 CellArt symbolArt(PixelView picture, Symbols symbols, quint32 background, bool shades);
 
 // The cells for a terminal: each row starts with its paper's and ink's SGR colours, changes them
