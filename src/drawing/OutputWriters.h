@@ -18,10 +18,10 @@ public:
                   const CellArt* symbols = nullptr);
 
     QByteArray write(OutputKind kind);
-
-private:
+    // The picture JPEG and PNG encode: drawn on first use, then kept.
     const QImage& picture();
 
+private:
     const ArtGrid& grid_;
     QString photoName_;
     const ConversionOptions& options_;
