@@ -57,7 +57,7 @@ QByteArray OutputWriters::write(OutputKind kind)
     case OutputKind::Png: return encodePng(picture());
     case OutputKind::Text:
     case OutputKind::Ansi: return coreOutput(kind, grid_, options_, symbols_);
-    case OutputKind::Html: return htmlPage(grid_, photoName_);
+    case OutputKind::Html: return symbols_ != nullptr ? htmlCellsPage(*symbols_, photoName_) : htmlPage(grid_, photoName_);
     case OutputKind::Svg: return svgDocument(grid_, photoName_, options_.scale);
     case OutputKind::Pdf: return pdfDocument(grid_, photoName_, options_.paper, options_.scale, creationTime());
     }
