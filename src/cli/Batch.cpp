@@ -63,7 +63,7 @@ bool nameExists(const QString& path)
 // With --skip-existing, the outputs still to make; the others go to result.kept.
 Job missingOutputs(const Job& job, JobResult& result)
 {
-    Job missing{job.photo, {}};
+    Job missing{job.photo, {}, job.early};
     for (const auto& output : job.outputs) {
         // A device or pipe is written to, never kept.
         if (output.second != u"-" && !isStreamTarget(output.second) && nameExists(output.second))
@@ -95,7 +95,7 @@ JobResult runJobOf(const Job& asked, const ConverterOptions& options, const QSet
             return result;
     }
     try {
-        const ConvertedPhoto converted = convertPhoto(job.photo, jobOptions);
+        const ConvertedPhoto converted = convertPhoto(job.photo, jobOptions, job.early);
         result.photoSize = converted.photoSize();
         for (const auto& [kind, path] : job.outputs) {
             const QByteArray& bytes = converted.output(kind);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Conversion.h"
 #include "ConverterOptions.h"
 #include "Progress.h"
 #include "Report.h"
@@ -17,6 +18,7 @@ namespace quill {
 struct Job {
     QString photo;
     QList<std::pair<OutputKind, QString>> outputs;
+    EarlyWorkPicture* early = nullptr; // the photo's work picture, when it is being made already
 };
 
 struct JobResult {

@@ -1,9 +1,11 @@
 // quillmark-convert: the headless converter.
 #include "Batch.h"
+#include "Conversion.h"
 #include "ConversionPlan.h"
 #include "ConverterOptions.h"
 #include "DecoderMessages.h"
 #include "Error.h"
+#include "PhotoFormats.h"
 #include "PhotoList.h"
 #include "DrawingModuleLoader.h"
 #include "PrintedText.h"
@@ -95,10 +97,12 @@ int finishReport(quill::Report* report, int status)
     return status;
 }
 
-int convertOne(const QString& photo, const quill::ConverterOptions& options)
+int convertOne(const QString& photo, const quill::ConverterOptions& options, quill::EarlyWorkPicture* early)
 {
     const auto report = openReport(options);
-    const quill::JobResult result = quill::runJob(singleJob(photo, options), options, quill::photoFiles({photo}));
+    quill::Job job = singleJob(photo, options);
+    job.early = early;
+    const quill::JobResult result = quill::runJob(job, options, quill::photoFiles({photo}));
     if (report)
         report->add(photo, result);
     int status = kExitWritten;
@@ -184,6 +188,15 @@ int main(int argc, char** argv)
         printError(QStringLiteral("warning: ") + warning);
 
     try {
+        // A single JPEG to draw is decoded while the drawing module loads and the fonts are
+        // registered: on their own they take a third of a 9 MP photo's time.
+        std::unique_ptr<quill::EarlyWorkPicture> early;
+        // Qt takes the first thread that asks for its own as the main thread: this one, before the
+        // decoding thread does.
+        QThread::currentThread();
+        if (!options.isBatch() && list.photos.size() == 1 && quill::hasJpegExtension(list.photos.first()) &&
+            !quill::convertsWithoutDrawing(list.photos.first(), options))
+            early = std::make_unique<quill::EarlyWorkPicture>(list.photos.first(), options);
         // The picture engine is loaded and loading set up once, here, before any worker starts; a
         // batch registers the fonts while its workers start.
         quill::PictureEngine* engine = needsPictureEngine(list.photos, options) ? &quill::pictureEngine() : nullptr;
@@ -193,7 +206,7 @@ int main(int argc, char** argv)
             if (options.needsFonts() && !options.isBatch())
                 engine->registerBundledFonts();
         }
-        return options.isBatch() ? convertBatch(list.photos, options) : convertOne(list.photos.first(), options);
+        return options.isBatch() ? convertBatch(list.photos, options) : convertOne(list.photos.first(), options, early.get());
     } catch (const quill::Error& error) {
         printError(error.message());
     } catch (const std::exception& error) {

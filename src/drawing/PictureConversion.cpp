@@ -3,6 +3,7 @@
 #include "ConversionPlan.h"
 #include "Fonts.h"
 #include "LightPass.h"
+#include "LogoStamp.h"
 #include "OutputWriters.h"
 #include "PhotoGrid.h"
 #include "PictureLoader.h"
@@ -14,6 +15,12 @@
 
 namespace quill {
 namespace {
+
+CellMetrics cellsFor(const ConversionOptions& options)
+{
+    const ArtModel& model = options.model == Model::Text ? kTextOnlyModel : kColourTextModel; // for its cell size
+    return options.needsFonts() ? measuredCells(model) : CellMetrics{};
+}
 
 class DrawingEngine final : public PictureEngine {
 public:
@@ -27,7 +34,20 @@ public:
     void registerBundledFonts() override { quill::registerBundledFonts(); }
     ConvertedPhoto convertPhoto(const QString& photo, const ConversionOptions& options) override
     {
-        const ArtGrid grid = convertToGrid(photo, options);
+        return convertedFrom(convertToGrid(photo, options), photo, options);
+    }
+    ConvertedPhoto convertWorkPicture(const QString& photo, const std::function<WorkPicture()>& work,
+                                      const ConversionOptions& options) override
+    {
+        const CellMetrics metrics = cellsFor(options);
+        if (options.wants(OutputKind::Jpeg) || options.wants(OutputKind::Png))
+            logoOf(options.model == Model::Text ? kTextOnlyModel : kColourTextModel); // read once, kept
+        return convertedFrom(gridForOptions(photo, work(), options, metrics), photo, options);
+    }
+
+private:
+    static ConvertedPhoto convertedFrom(const ArtGrid& grid, const QString& photo, const ConversionOptions& options)
+    {
         OutputWriters writers(grid, QFileInfo(photo).fileName(), options);
         ConvertedPhoto converted;
         converted.setPhotoSize(grid.photoSize);
@@ -41,8 +61,7 @@ public:
 
 ArtGrid convertToGrid(const QString& photo, const ConversionOptions& options)
 {
-    const ArtModel& model = options.model == Model::Text ? kTextOnlyModel : kColourTextModel; // for its cell size
-    const CellMetrics metrics = options.needsFonts() ? measuredCells(model) : CellMetrics{};
+    const CellMetrics metrics = cellsFor(options);
     if (hasJpegExtension(photo))
         return gridForOptions(photo, workPictureOfJpeg(photo, options), options, metrics);
     return gridForOptions(photo, loadLitReducedPicture(photo, loadOptionsFor(options), addedLight(options), options.width),
