@@ -451,6 +451,16 @@ private slots:
         QCOMPARE(quill::qtNameFilter(filter), qtFilter);
     }
 
+    // The desktop's native dialogs compare names case by case: they get every case of each letter.
+    void theFiltersAsNativeDialogsGetThem()
+    {
+        QCOMPARE(quill::qtNameFilter(QString::fromUtf16(quill::kPhotoFilter), quill::PatternCase::EveryCase),
+                 "All files (*.[Bb][Mm][Pp] *.[Jj][Pp][Gg] *.[Jj][Pp][Ee][Gg] *.[Pp][Nn][Gg] *.[Gg][Ii][Ff] "
+                 "*.[Tt][Ii][Ff] *.[Tt][Ii][Ff][Ff] *.[Ii][Cc][Oo] *.[Ww][Nn][Pp])");
+        QCOMPARE(quill::qtNameFilter(QString::fromUtf16(quill::kPictureFilter), quill::PatternCase::EveryCase),
+                 "*.Jpg (*.[Jj][Pp][Gg])");
+    }
+
     void aHandlerErrorIsShownAndTheProgramGoesOn()
     {
         StartedProgram program;

@@ -521,13 +521,13 @@ private slots:
         const Run run = convert(dir_.path(), {"--output-dir", "out", "--format", "png,txt,html", "in"});
         COMPARE_EXIT(run, 1);
         QCOMPARE(filesIn(path("out")),
-                 (QStringList{"one.html", "one.png", "one.txt", "two.html", "two.png", "two.txt"}));
+                 (QStringList{"one.png.html", "one.png.png", "one.png.txt", "two.bmp.html", "two.bmp.png", "two.bmp.txt"}));
         QVERIFY2(run.err.contains("quillmark-convert: [") && run.err.contains("Loading bitmap failed (in/broken.jpg).\n"),
                  run.err.constData());
-        QVERIFY2(run.err.contains("] in/one.png -> out/one.png, out/one.txt, out/one.html\n"), run.err.constData());
+        QVERIFY2(run.err.contains("] in/one.png -> out/one.png.png, out/one.png.txt, out/one.png.html\n"), run.err.constData());
         QVERIFY2(run.err.endsWith("quillmark-convert: 2 of 3 photos converted; 1 failed.\n"), run.err.constData());
-        QCOMPARE(decoded(readAll(path("out/two.png")), "png").size(), QSize(12 * 6, 16 * 7));
-        QCOMPARE(readAll(path("out/one.txt")).count("\r\n"), 10);
+        QCOMPARE(decoded(readAll(path("out/two.bmp.png")), "png").size(), QSize(12 * 6, 16 * 7));
+        QCOMPARE(readAll(path("out/one.png.txt")).count("\r\n"), 10);
     }
 
     void clashingNamesAreKeptApart()
@@ -537,31 +537,34 @@ private slots:
         savePhoto(greyPhoto(5, 4, 4), path("in/a.png"));
         const Run run = convert(dir_.path(), {"--light", "0", "--output-dir", "out", "--format", "txt", "in"});
         COMPARE_EXIT(run, 0);
-        QVERIFY2(run.err.contains("in/a.bmp and in/a.png would both write out/a.*; in/a.png writes out/a-2.* instead"),
-                 run.err.constData());
-        QCOMPARE(readAll(path("out/a.txt")), expectedRows(greyPhoto(5, 4, 3), 0));
-        QCOMPARE(readAll(path("out/a-2.txt")), expectedRows(greyPhoto(5, 4, 4), 0));
+        QCOMPARE(filesIn(path("out")), (QStringList{"a.bmp.txt", "a.png.txt"}));
+        QCOMPARE(readAll(path("out/a.bmp.txt")), expectedRows(greyPhoto(5, 4, 3), 0));
+        QCOMPARE(readAll(path("out/a.png.txt")), expectedRows(greyPhoto(5, 4, 4), 0));
     }
 
     void batchNeverOverwrites()
     {
         QVERIFY(QDir(dir_.path()).mkdir("out"));
-        writeAll(path("out/grey.txt"), "keep me");
+        writeAll(path("out/grey.png.txt"), "keep me");
         const Run run = convert(dir_.path(), {"--output-dir", "out", "--format", "txt", "grey.png", "small.png"});
         COMPARE_EXIT(run, 1);
-        QVERIFY2(run.err.contains("grey.png: \"out/grey.txt\" exists; not overwritten"), run.err.constData());
-        QCOMPARE(readAll(path("out/grey.txt")), QByteArray("keep me"));
-        QVERIFY(QFile::exists(path("out/small.txt")));
+        QVERIFY2(run.err.contains("grey.png: \"out/grey.png.txt\" exists; not overwritten"), run.err.constData());
+        QCOMPARE(readAll(path("out/grey.png.txt")), QByteArray("keep me"));
+        QVERIFY(QFile::exists(path("out/small.png.txt")));
     }
 
     void batchNeverReplacesItsPhotos()
     {
         QVERIFY(QDir(dir_.path()).mkdir("in"));
         savePhoto(greyPhoto(5, 4), path("in/p.png"));
-        const QByteArray photo = readAll(path("in/p.png"));
+        savePhoto(greyPhoto(6, 4), path("in/p.png.png")); // the name of p.png's picture
+        const QByteArray photo = readAll(path("in/p.png.png"));
         const Run run = convert(dir_.path(), {"--overwrite", "--output-dir", "in", "--format", "png", "in"});
         COMPARE_EXIT(run, 1);
-        QCOMPARE(readAll(path("in/p.png")), photo);
+        QVERIFY2(run.err.contains("in/p.png: \"in/p.png.png\" is one of the photos; it is never overwritten"),
+                 run.err.constData());
+        QCOMPARE(readAll(path("in/p.png.png")), photo);
+        QVERIFY(QFile::exists(path("in/p.png.png.png")));
     }
 
     void parallelRunsGiveTheSameFiles()
@@ -613,7 +616,7 @@ private slots:
         for (const QString& suffix : suffixes) {
             const QByteArray one = readAll(path("one." + suffix));
             QVERIFY2(!one.isEmpty(), qPrintable(suffix));
-            QVERIFY2(one == readAll(path("batch/wide." + suffix)), qPrintable(suffix));
+            QVERIFY2(one == readAll(path("batch/wide.jpg." + suffix)), qPrintable(suffix));
         }
     }
 

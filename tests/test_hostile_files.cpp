@@ -269,7 +269,7 @@ private slots:
         QCOMPARE(lines[0], QStringLiteral("quillmark-convert: skipped \"%1\": not a regular file").arg(dir.filePath(QStringLiteral("b.jpg"))));
         QCOMPARE(lines[1], QStringLiteral("quillmark-convert: skipped \"%1\": not a regular file").arg(dir.filePath(QStringLiteral("c.png"))));
         QVERIFY2(converted.errors.contains(QStringLiteral("1 of 1 photos converted.")), qPrintable(converted.errors));
-        QVERIFY(QFile::exists(QDir(output).filePath(QStringLiteral("a.txt"))));
+        QVERIFY(QFile::exists(QDir(output).filePath(QStringLiteral("a.bmp.txt"))));
     }
 
     // Control characters in a file name are written out in the converter's messages: a name with

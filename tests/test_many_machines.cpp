@@ -82,15 +82,17 @@ private slots:
         if (run.exitCode != 0)
             qWarning("%s", run.err.constData());
         QCOMPARE(run.exitCode, 0);
-        const QStringList expected{"p0.png", "p0.txt", "p1.png", "p1.txt", "p2.png", "p2.txt", "p3.png", "p3.txt"};
-        QCOMPARE(filesIn(path("art")), expected);
+        // Named after the photos' paths as the list gives them.
+        const QStringList expected{"p0.png.png", "p0.png.txt", "p1.png.png", "p1.png.txt",
+                                   "p2.png.png", "p2.png.txt", "p3.png.png", "p3.png.txt"};
+        QCOMPARE(filesIn(path("art/photos")), expected);
 
         // The converter's own batch gives the same files.
         const Run batch = runShell(dir_.path(), QStringLiteral("quillmark-convert --output-dir own --format png,txt photos"),
                                    converterFolder());
         QCOMPARE(batch.exitCode, 0);
         for (const QString& file : expected)
-            QVERIFY2(readAll(path("art/" + file)) == readAll(path("own/" + file)), qPrintable(file));
+            QVERIFY2(readAll(path("art/photos/" + file)) == readAll(path("own/" + file)), qPrintable(file));
 
         // The job log: a header and one line per photo, each ended well.
         const QStringList log = QString::fromUtf8(readAll(path("batch.log"))).split(u'\n', Qt::SkipEmptyParts);
@@ -99,9 +101,9 @@ private slots:
             QCOMPARE(line.split(u'\t').value(6), QStringLiteral("0")); // Exitval
 
         // Run again, it resumes: nothing left to do, nothing written again.
-        QVERIFY(QFile::remove(path("art/p2.txt")));
-        QVERIFY(QFile::remove(path("art/p3.png")));
-        QVERIFY(QFile::remove(path("art/p3.txt")));
+        QVERIFY(QFile::remove(path("art/photos/p2.png.txt")));
+        QVERIFY(QFile::remove(path("art/photos/p3.png.png")));
+        QVERIFY(QFile::remove(path("art/photos/p3.png.txt")));
         {
             // The job of p3 as if it had failed: --resume-failed runs it again.
             QStringList lines = QString::fromUtf8(readAll(path("batch.log"))).split(u'\n');
@@ -116,10 +118,43 @@ private slots:
         }
         const Run again = runShell(dir_.path(), command, converterFolder());
         QCOMPARE(again.exitCode, 0);
-        QVERIFY2(again.err.contains("p3.png -> art/p3.png, art/p3.txt"), again.err.constData());
+        QVERIFY2(again.err.contains("p3.png -> art/photos/p3.png.png, art/photos/p3.png.txt"), again.err.constData());
         QVERIFY2(!again.err.contains("p2.png"), again.err.constData()); // it ended well: not run again
-        QCOMPARE(filesIn(path("art")), (QStringList{"p0.png", "p0.txt", "p1.png", "p1.txt", "p2.png", "p3.png", "p3.txt"}));
-        QCOMPARE(readAll(path("art/p3.png")), readAll(path("own/p3.png")));
+        QCOMPARE(filesIn(path("art/photos")), (QStringList{"p0.png.png", "p0.png.txt", "p1.png.png", "p1.png.txt",
+                                                            "p2.png.png", "p3.png.png", "p3.png.txt"}));
+        QCOMPARE(readAll(path("art/photos/p3.png.png")), readAll(path("own/p3.png.png")));
+    }
+
+    // Two camera folders each with an IMG_0001.jpg, one photo per run: the one that failed at first
+    // gets its own art when the failed jobs run again, never the other's.
+    void twinCameraFoldersBothGetTheirArt()
+    {
+        const QString command = commandLine(manyMachinesSection(), QStringLiteral("parallel"));
+        QVERIFY(QDir(dir_.path()).mkpath("cameras/dcim/100CANON"));
+        QVERIFY(QDir(dir_.path()).mkpath("cameras/dcim/101CANON"));
+        QVERIFY(fixtures::gradient(40, 30).save(path("cameras/dcim/100CANON/IMG_0001.jpg"), "jpg"));
+        writeAll(path("cameras/dcim/101CANON/IMG_0001.jpg"), "not yet a photo");
+        writeAll(path("cameras/photos.txt"), "dcim/100CANON/IMG_0001.jpg\ndcim/101CANON/IMG_0001.jpg\n");
+        writeAll(path("cameras/hosts.txt"), ":\n");
+        const Run first = runShell(path("cameras"), command, converterFolder());
+        QVERIFY(first.exitCode != 0);
+        QVERIFY(!QFile::exists(path("cameras/art/dcim/101CANON/IMG_0001.jpg.png")));
+
+        QVERIFY(fixtures::gradient(30, 40).save(path("cameras/dcim/101CANON/IMG_0001.jpg"), "jpg"));
+        const Run again = runShell(path("cameras"), command, converterFolder());
+        COMPARE_EXIT(again, 0);
+        QVERIFY2(again.err.contains("101CANON/IMG_0001.jpg -> art/dcim/101CANON/IMG_0001.jpg.png"), again.err.constData());
+        const Run own = runShell(path("cameras"), QStringLiteral("quillmark-convert --output-dir own --format png,txt "
+                                                                 "dcim/100CANON/IMG_0001.jpg dcim/101CANON/IMG_0001.jpg"),
+                                 converterFolder());
+        COMPARE_EXIT(own, 0);
+        for (const char* file : {"dcim/100CANON/IMG_0001.jpg.png", "dcim/100CANON/IMG_0001.jpg.txt",
+                                 "dcim/101CANON/IMG_0001.jpg.png", "dcim/101CANON/IMG_0001.jpg.txt"}) {
+            const QByteArray art = readAll(path("cameras/art/") + QLatin1String(file));
+            QVERIFY2(!art.isEmpty() && art == readAll(path("cameras/own/") + QLatin1String(file)), file);
+        }
+        QVERIFY(readAll(path("cameras/art/dcim/100CANON/IMG_0001.jpg.txt"))
+                != readAll(path("cameras/art/dcim/101CANON/IMG_0001.jpg.txt")));
     }
 
     void kubernetesJobIsValidYamlWithTheSameCommand()

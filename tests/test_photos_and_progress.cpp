@@ -6,6 +6,7 @@
 #include "StandardInputPhoto.h"
 
 #include "Error.h"
+#include "FileNames.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
+#include <fcntl.h>
 #include <unistd.h>
 
 using namespace quill;
@@ -61,39 +63,76 @@ class PhotosAndProgressTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // A photo's name is its path below the folder it was found in, whole: the same whatever
+    // other photos the run holds, and never another photo's.
     void namesOutputs_data()
     {
-        QTest::addColumn<QStringList>("photos");
-        QTest::addColumn<QStringList>("bases");
-        QTest::addColumn<int>("notes");
-        QTest::newRow("distinct names") << QStringList{"in/a.jpg", "in/b.png"} << QStringList{"out/a", "out/b"} << 0;
-        QTest::newRow("same name, two types") << QStringList{"a.jpg", "a.png"} << QStringList{"out/a", "out/a-2"} << 1;
-        QTest::newRow("three of one name") << QStringList{"a.jpg", "a.png", "a.bmp"}
-                                           << QStringList{"out/a", "out/a-2", "out/a-3"} << 2;
-        QTest::newRow("renaming skips a photo's own name")
-            << QStringList{"x/a.jpg", "y/a.jpg", "a-2.png"} << QStringList{"out/a", "out/a-3", "out/a-2"} << 1;
-        QTest::newRow("letter case") << QStringList{"A.jpg", "a.png"} << QStringList{"out/A", "out/a-2"} << 1;
-        QTest::newRow("only the last extension goes") << QStringList{"photo.tar.jpg"} << QStringList{"out/photo.tar"} << 0;
-        QTest::newRow("a name of only an extension") << QStringList{"in/.jpg"} << QStringList{"out/photo"} << 0;
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("base");
+        QTest::newRow("a JPEG") << "a.jpg" << "out/a.jpg";
+        QTest::newRow("the same name, another type") << "a.png" << "out/a.png";
+        QTest::newRow("a camera's upper case") << "IMG_0001.JPG" << "out/IMG_0001.JPG";
+        QTest::newRow("a name like another's with its type") << "a.png.jpg" << "out/a.png.jpg";
+        QTest::newRow("a subfolder is mirrored") << "100CANON/IMG_0001.jpg" << "out/100CANON/IMG_0001.jpg";
+        QTest::newRow("a name of only an extension") << ".jpg" << "out/.jpg";
+        QTest::newRow("a name that is not UTF-8") << fileNameFromBytes("caf\xe9.jpg") << fileNameFromBytes("out/caf\xe9.jpg");
     }
 
     void namesOutputs()
     {
-        QFETCH(QStringList, photos);
-        const BatchNaming naming = nameOutputs(photos, QStringLiteral("out"));
-        QStringList bases;
-        for (const BatchItem& item : naming.items)
-            bases += item.outputBase;
-        QTEST(bases, "bases");
-        QTEST(int(naming.notes.size()), "notes");
-        for (size_t i = 0; i < naming.items.size(); ++i)
-            QCOMPARE(naming.items[i].photo, photos[qsizetype(i)]);
+        QFETCH(QString, name);
+        // Alone, and among photos that once changed each other's names: the name stays.
+        const std::vector<FoundPhoto> alone{{"in/" + name, name}};
+        std::vector<FoundPhoto> crowd;
+        for (const char* other : {"a.jpg", "a.png", "a.gif", "a-2.jpg", "a.JPG.jpg"})
+            if (QString::fromLatin1(other) != name)
+                crowd.push_back({"in/" + QString::fromLatin1(other), QString::fromLatin1(other)});
+        crowd.push_back({"in/" + name, name});
+        for (const auto& photos : {alone, crowd}) {
+            const std::vector<BatchItem> items = nameOutputs(photos, QStringLiteral("out"));
+            QCOMPARE(items.size(), photos.size());
+            QCOMPARE(items.back().photo, "in/" + name);
+            QTEST(items.back().outputBase, "base");
+            QCOMPARE(items.back().clash, QString());
+        }
     }
 
-    void noteNamesBothPhotosAndTheNewName()
+    // Photos named directly are named by their path, so that two folders' IMG_0001.jpg stay apart
+    // even when each is converted by a run of its own.
+    void directPhotosAreNamedByTheirPath_data()
     {
-        const BatchNaming naming = nameOutputs({"in/a.jpg", "in/a.png"}, QStringLiteral("out"));
-        QCOMPARE(naming.notes, QStringList{"in/a.jpg and in/a.png would both write out/a.*; in/a.png writes out/a-2.* instead"});
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("in the current folder") << "a.jpg" << "a.jpg";
+        QTest::newRow("in a subfolder") << "dcim/100CANON/IMG_0001.jpg" << "dcim/100CANON/IMG_0001.jpg";
+        QTest::newRow("its twin") << "dcim/101CANON/IMG_0001.jpg" << "dcim/101CANON/IMG_0001.jpg";
+        QTest::newRow("cleaned") << "./dcim//100CANON/../100CANON/IMG_0001.jpg" << "dcim/100CANON/IMG_0001.jpg";
+        QTest::newRow("from the root") << "/nowhere-" + QString::number(getpid()) + "/a.jpg"
+                                       << "nowhere-" + QString::number(getpid()) + "/a.jpg";
+        QTest::newRow("absolute, below the current folder") << QDir::currentPath() + "/dcim/./a.jpg" << "dcim/a.jpg";
+        const QString above = QDir::cleanPath(QDir::currentPath() + "/../x/a.jpg").mid(1);
+        QTest::newRow("above the current folder") << "../x/a.jpg" << above;
+    }
+
+    void directPhotosAreNamedByTheirPath()
+    {
+        QFETCH(QString, path);
+        QTEST(directPhotoName(path), "name");
+        const PhotoList list = collectPhotos({path});
+        QCOMPARE(list.found.size(), size_t(1));
+        QTEST(list.found.front().name, "name");
+    }
+
+    // Two photos of different folders with one name are both refused, each naming the other.
+    void photosThatWouldShareFilesAreRefused()
+    {
+        const std::vector<BatchItem> items
+            = nameOutputs({{"x/a.jpg", "a.jpg"}, {"y/A.jpg", "A.jpg"}, {"x/b.jpg", "b.jpg"}}, QStringLiteral("out"));
+        QCOMPARE(items[0].clash, QStringLiteral("x/a.jpg: y/A.jpg would write the same files, out/a.jpg.*; neither is "
+                                                "converted (give each its own --output-dir)"));
+        QCOMPARE(items[1].clash, QStringLiteral("y/A.jpg: x/a.jpg would write the same files, out/A.jpg.*; neither is "
+                                                "converted (give each its own --output-dir)"));
+        QCOMPARE(items[2].clash, QString());
     }
 
     void outputPaths()
@@ -119,8 +158,61 @@ private slots:
         const PhotoList list = collectPhotos({dir.path(), folder.filePath("a.png"), "missing.jpg"});
         QCOMPARE(list.error, QString());
         QCOMPARE(list.folders, QStringList{dir.path()});
-        QCOMPARE(list.photos, (QStringList{folder.filePath("a.png"), folder.filePath("b.JPG"), folder.filePath("c.wmp"),
-                                           "missing.jpg"}));
+        QCOMPARE(list.photos(), (QStringList{folder.filePath("a.png"), folder.filePath("b.JPG"),
+                                             folder.filePath("c.wmp"), "missing.jpg"}));
+        QCOMPARE(list.leftOut, QStringList{QStringLiteral("left out 1 subfolder of \"%1\"").arg(dir.path())});
+    }
+
+    // With recursive, a folder's tree is walked and mirrored: each photo's name is its path below
+    // the folder given; hidden folders are left out, and a link back up is walked once.
+    void recursiveFoldersAreMirrored()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QDir folder(dir.path());
+        QVERIFY(folder.mkpath("dcim/100CANON/deep"));
+        QVERIFY(folder.mkpath("dcim/101CANON"));
+        QVERIFY(folder.mkpath("dcim/.thumbnails"));
+        for (const char* name : {"dcim/top.jpg", "dcim/100CANON/IMG_0001.jpg", "dcim/101CANON/IMG_0001.jpg",
+                                 "dcim/100CANON/deep/d.png", "dcim/.thumbnails/t.jpg"})
+            touch(folder.filePath(QString::fromLatin1(name)));
+        QVERIFY(QFile::link(folder.filePath("dcim"), folder.filePath("dcim/100CANON/up")));
+
+        const QString top = folder.filePath("dcim");
+        const PhotoList list = collectPhotos({top}, true);
+        QCOMPARE(list.error, QString());
+        QCOMPARE(list.leftOut, QStringList());
+        QStringList names;
+        for (const FoundPhoto& photo : list.found) {
+            names += photo.name;
+            QCOMPARE(photo.path, top + u'/' + photo.name);
+        }
+        QCOMPARE(names, (QStringList{"100CANON/IMG_0001.jpg", "100CANON/deep/d.png", "101CANON/IMG_0001.jpg", "top.jpg"}));
+
+        // Without it, the run says how many subfolders it left out; a folder holding photos only
+        // below is no folder of photos.
+        const PhotoList flat = collectPhotos({top});
+        QCOMPARE(flat.photos(), QStringList{top + "/top.jpg"});
+        QCOMPARE(flat.leftOut, QStringList{QStringLiteral("left out 2 subfolders of \"%1\"").arg(top)});
+        QCOMPARE(collectPhotos({folder.filePath("dcim/101CANON")}).error, QString());
+        QVERIFY(QFile::remove(folder.filePath("dcim/top.jpg")));
+        QCOMPARE(collectPhotos({top}).error, QStringLiteral("the folder \"%1\" holds no photos").arg(top));
+    }
+
+    // A name that is not UTF-8 is found in its folder with its bytes.
+    void namesThatAreNotUtf8AreFound()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QByteArray latin1 = QFile::encodeName(dir.path()) + "/caf\xe9.jpg";
+        const int fd = ::open(latin1.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        QVERIFY(fd >= 0);
+        ::close(fd);
+        const PhotoList list = collectPhotos({dir.path()});
+        QCOMPARE(list.found.size(), size_t(1));
+        QCOMPARE(fileNameBytes(list.found.front().path), latin1);
+        QCOMPARE(fileNameBytes(list.found.front().name), QByteArray("caf\xe9.jpg"));
+        QCOMPARE(::unlink(latin1.constData()), 0); // QTemporaryDir cannot name it
     }
 
     void progressLinesWithoutATerminal()

@@ -597,10 +597,12 @@ private slots:
 
     void batchWritesSvgAndPdf()
     {
+        QVERIFY(QDir().mkpath(path("photos")));
+        QVERIFY(QFile::copy(kSamplePhoto, path("photos/astronaut.png")));
         const Run result = run(QStringLiteral(QUILLMARK_CONVERTER),
-                               {"--output-dir", path("batch"), "--format", "svg,pdf", "--width", "40", kSamplePhoto});
+                               {"--output-dir", path("batch"), "--format", "svg,pdf", "--width", "40", path("photos")});
         QVERIFY2(result.exitCode == 0, result.err.constData());
-        QFile svg(path("batch/astronaut.svg")), pdf(path("batch/astronaut.pdf"));
+        QFile svg(path("batch/astronaut.png.svg")), pdf(path("batch/astronaut.png.pdf"));
         QVERIFY(svg.open(QIODevice::ReadOnly) && pdf.open(QIODevice::ReadOnly));
         QVERIFY(svg.read(5) == "<?xml");
         QVERIFY(pdf.read(5) == "%PDF-");

@@ -3,6 +3,7 @@
 #include "Fixtures.h"
 #include "ProgramRuns.h"
 #include "NewFile.h"
+#include "SampleFiles.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -91,7 +92,7 @@ private slots:
         QVERIFY(photo(30, 20, 1).save(path("small/a.png")));
         QVERIFY(photo(24, 36, 2).save(path("small/b.bmp")));
         QVERIFY(photo(16, 16, 3).save(path("small/c.png")));
-        QVERIFY(photo(20, 12, 4).save(path("small/a.bmp"))); // a clash: a.bmp keeps "a", a.png writes "a-2"
+        QVERIFY(photo(20, 12, 4).save(path("small/a.bmp"))); // once a clash: both were named "a"
         writeAll(path("bad.jpg"), "no JPEG at all");
     }
 
@@ -108,26 +109,51 @@ private slots:
         const QStringList batch{"--output-dir", "out", "--format", "png,txt", "small"};
         const Run first = convert(dir_.path(), batch);
         COMPARE_EXIT(first, 0);
-        const QByteArray aText = readAll(path("out/a.txt"));
-        QVERIFY(QFile::remove(path("out/a.txt")));
-        QVERIFY(QFile::remove(path("out/c.png")));
-        QVERIFY(QFile::remove(path("out/c.txt")));
-        writeAll(path("out/a.png"), "left alone"); // an existing output is never looked into
+        const QByteArray aText = readAll(path("out/a.bmp.txt"));
+        QVERIFY(QFile::remove(path("out/a.bmp.txt")));
+        QVERIFY(QFile::remove(path("out/c.png.png")));
+        QVERIFY(QFile::remove(path("out/c.png.txt")));
+        writeAll(path("out/a.bmp.png"), "left alone"); // an existing output is never looked into
 
         const Run run = convert(dir_.path(), QStringList{"--skip-existing"} + batch);
         COMPARE_EXIT(run, 0);
         QVERIFY2(run.err.endsWith("quillmark-convert: 2 of 4 photos converted, 2 skipped.\n"), run.err.constData());
-        QVERIFY2(run.err.contains("] small/b.bmp: skipped, out/b.png, out/b.txt exist\n"), run.err.constData());
-        QVERIFY2(run.err.contains("] small/a.bmp -> out/a.txt\n"), run.err.constData());
-        QCOMPARE(readAll(path("out/a.png")), QByteArray("left alone"));
-        QCOMPARE(readAll(path("out/a.txt")), aText);
-        QCOMPARE(filesIn(path("out")), (QStringList{"a-2.png", "a-2.txt", "a.png", "a.txt", "b.png", "b.txt",
-                                                     "c.png", "c.txt"}));
+        QVERIFY2(run.err.contains("] small/b.bmp: skipped, out/b.bmp.png, out/b.bmp.txt exist\n"), run.err.constData());
+        QVERIFY2(run.err.contains("] small/a.bmp -> out/a.bmp.txt\n"), run.err.constData());
+        QCOMPARE(readAll(path("out/a.bmp.png")), QByteArray("left alone"));
+        QCOMPARE(readAll(path("out/a.bmp.txt")), aText);
+        QCOMPARE(filesIn(path("out")), (QStringList{"a.bmp.png", "a.bmp.txt", "a.png.png", "a.png.txt", "b.bmp.png",
+                                                     "b.bmp.txt", "c.png.png", "c.png.txt"}));
 
         // Without --skip-existing the same run refuses every photo: nothing else changed.
         const Run refused = convert(dir_.path(), batch);
         COMPARE_EXIT(refused, 1);
         QVERIFY2(refused.err.endsWith("quillmark-convert: 0 of 4 photos converted; 4 failed.\n"), refused.err.constData());
+    }
+
+    // A folder with a.jpg and a.png is converted, a.gif is added and the run resumed: every photo
+    // keeps its name and gets its own art, whatever else the folder holds.
+    void aPhotoAddedToAFolderChangesNoName()
+    {
+        QVERIFY(QDir(dir_.path()).mkpath("grown/sub"));
+        QVERIFY(photo(30, 20, 11).save(path("grown/a.jpg"), "jpg"));
+        QVERIFY(photo(24, 30, 12).save(path("grown/a.png")));
+        QVERIFY(photo(16, 16, 13).save(path("grown/sub/a.png"))); // left out, and counted
+        const QStringList batch{"--output-dir", "out", "--format", "txt", "grown"};
+        const Run first = convert(dir_.path(), batch);
+        COMPARE_EXIT(first, 0);
+        QVERIFY2(first.err.contains("quillmark-convert: left out 1 subfolder of \"grown\"\n"), first.err.constData());
+        writeAll(path("grown/a.gif"), samples::gifOf(photo(20, 28, 14).convertToFormat(QImage::Format_Indexed8)));
+        const Run resumed = convert(dir_.path(), QStringList{"--skip-existing"} + batch);
+        COMPARE_EXIT(resumed, 0);
+        QVERIFY2(resumed.err.endsWith("quillmark-convert: 1 of 3 photos converted, 2 skipped.\n"), resumed.err.constData());
+        QCOMPARE(filesIn(path("out")), (QStringList{"a.gif.txt", "a.jpg.txt", "a.png.txt"}));
+        // Each the rows of its own photo, as a run of that photo alone gives them.
+        for (const char* name : {"a.gif", "a.jpg", "a.png"}) {
+            const Run alone = convert(dir_.path(), {"--txt", "-", QStringLiteral("grown/") + QLatin1String(name)});
+            COMPARE_EXIT(alone, 0);
+            QVERIFY2(readAll(path("out/") + QLatin1String(name) + ".txt") == alone.out, name);
+        }
     }
 
     void skipExistingForOnePhoto()
@@ -156,13 +182,13 @@ private slots:
         QVERIFY(QDir(dir_.path()).mkpath("many"));
         for (int i = 0; i < 12; ++i)
             QVERIFY(photo(900 + 13 * i, 700, i).save(path(QStringLiteral("many/p%1.png").arg(i, 2, 10, QChar(u'0')))));
-        QVERIFY(photo(300, 200, 99).save(path("many/p00.bmp"))); // clashes with p00.png: "p00-2"
+        QVERIFY(photo(300, 200, 99).save(path("many/p00.bmp"))); // beside p00.png, named apart from it
         const QStringList batch{"--jobs", "1", "--format", "png,txt,html,svg", "many"};
         const Run clean = convert(dir_.path(), QStringList{"--output-dir", "clean"} + batch);
         COMPARE_EXIT(clean, 0);
         const QStringList files = filesIn(path("clean"));
         QCOMPARE(files.size(), 13 * 4);
-        QVERIFY(files.contains("p00-2.png"));
+        QVERIFY(files.contains("p00.bmp.png") && files.contains("p00.png.png"));
 
         QProcess killed;
         killed.setWorkingDirectory(dir_.path());
@@ -232,10 +258,10 @@ private slots:
             QJsonValue width, height;
         };
         const Expected expected[] = {
-            {"small/c.png", "converted", {"out/c.txt", "out/c.png"}, 16, 16},
-            {"small/b.bmp", "converted", {"out/b.txt", "out/b.png"}, 24, 36},
+            {"small/c.png", "converted", {"out/small/c.png.txt", "out/small/c.png.png"}, 16, 16},
+            {"small/b.bmp", "converted", {"out/small/b.bmp.txt", "out/small/b.bmp.png"}, 24, 36},
             {"bad.jpg", "failed", {}, QJsonValue(), QJsonValue()},
-            {"large.png", "converted", {"out/large.txt", "out/large.png"}, 400, 500},
+            {"large.png", "converted", {"out/large.png.txt", "out/large.png.png"}, 400, 500},
         };
         for (const Expected& photo : expected) {
             const QJsonObject line = lineOf(lines, photo.photo);
@@ -259,7 +285,7 @@ private slots:
         QCOMPARE(all.size(), 8);
         const QJsonObject skipped = lineOf(all.mid(4), "small/c.png");
         QCOMPARE(skipped.value(u"status").toString(), QStringLiteral("skipped"));
-        QCOMPARE(strings(skipped.value(u"kept")), (QStringList{"out/c.txt", "out/c.png"}));
+        QCOMPARE(strings(skipped.value(u"kept")), (QStringList{"out/small/c.png.txt", "out/small/c.png.png"}));
         QCOMPARE(strings(skipped.value(u"outputs")), QStringList());
     }
 

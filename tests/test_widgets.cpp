@@ -55,6 +55,40 @@ private slots:
         QCOMPARE(viewer.BitmapScale(), scale);
     }
 
+    void theKeyboardZoomsAsTheWheelDoes_data()
+    {
+        QTest::addColumn<QList<int>>("keys"); // each with Ctrl
+        QTest::addColumn<double>("scale");
+        QTest::newRow("plus") << QList<int>{Qt::Key_Plus} << 1.04;
+        QTest::newRow("equals, the plus key unshifted") << QList<int>{Qt::Key_Equal} << 1.04;
+        QTest::newRow("minus twice") << QList<int>{Qt::Key_Minus, Qt::Key_Minus} << 0.92;
+        QTest::newRow("0 back to scale 1") << QList<int>{Qt::Key_Plus, Qt::Key_Plus, Qt::Key_Plus, Qt::Key_0} << 1.0;
+        QTest::newRow("no higher than 10") << QList<int>(300, Qt::Key_Plus) << 10.0;
+        QTest::newRow("no lower than 0.01") << QList<int>(30, Qt::Key_Minus) << 0.01;
+        // One picture pixel per device pixel: the run at QT_SCALE_FACTOR=2 expects 0.5.
+        QTest::newRow("1: pixel for pixel")
+            << QList<int>{Qt::Key_Plus, Qt::Key_1} << 1.0 / qEnvironmentVariable("QT_SCALE_FACTOR", "1").toDouble();
+    }
+
+    // Wherever the focus is in the viewer's window.
+    void theKeyboardZoomsAsTheWheelDoes()
+    {
+        QFETCH(QList<int>, keys);
+        QFETCH(double, scale);
+        QWidget window;
+        auto* field = new QLineEdit(&window);
+        auto* viewer = new quill::ImageViewer(&window);
+        viewer->setGeometry(0, 30, 400, 300);
+        window.resize(400, 330);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        field->setFocus();
+        viewer->setBitmap(solidPicture(QSize(100, 50), 0xFF000000));
+        for (const int key : keys)
+            QTest::keyClick(field, Qt::Key(key), Qt::ControlModifier);
+        QVERIFY(qAbs(viewer->BitmapScale() - scale) < 1e-9);
+    }
+
     void aSmallPictureIsCentredAtScale1()
     {
         quill::ImageViewer viewer;

@@ -3,8 +3,8 @@
 // and lettering; and the program icon.
 // Usage: make-screen-pictures SAMPLE_PHOTO RESOURCES_FOLDER
 // writes RESOURCES_FOLDER/screens/{card-colour-text,card-text-only,about-emblem,about-lettering}.png,
-// the About pictures also drawn at twice the size for screens of device pixel ratio 2
-// (about-emblem@2x.png, about-lettering@2x.png), and RESOURCES_FOLDER/icons/quillmark.png.
+// each also drawn at twice the size for screens of device pixel ratio 2 (card-colour-text@2x.png,
+// ...), and RESOURCES_FOLDER/icons/quillmark.png.
 #include "ColourTextRenderer.h"
 #include "Error.h"
 #include "Fonts.h"
@@ -47,26 +47,26 @@ QImage portraitCrop(const QImage& photo, quill::CellMetrics cell)
     return photo.copy(left, 0, width, height);
 }
 
-// The art scaled into the card; what little the proportions still differ is trimmed at the
-// right and the bottom, so the logo stamp keeps the top-left corner.
-QImage cardFromArt(const QImage& art)
+// The art scaled into the card, `scale` times its size; what little the proportions still differ
+// is trimmed at the right and the bottom, so the logo stamp keeps the top-left corner.
+QImage cardFromArt(const QImage& art, int scale)
 {
     const QSize covering = kCardSize.scaled(art.size(), Qt::KeepAspectRatio);
     const QImage cropped = art.copy(0, 0, covering.width(), covering.height());
-    return cropped.scaled(kCardSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+    return cropped.scaled(kCardSize * scale, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
         .convertToFormat(QImage::Format_ARGB32);
 }
 
-QImage colourTextCard(const QImage& photo)
+QImage colourTextCard(const QImage& photo, int scale)
 {
     const QImage crop = portraitCrop(photo, quill::measureCellMetrics(8, 3));
     const quill::ColourTextArt art = quill::renderColourText(crop, quill::prepareText(quill::defaultPassage()));
     if (art.outcome != quill::RenderOutcome::Drawn)
         qFatal("make-screen-pictures: the colour-text sample drew nothing");
-    return cardFromArt(art.ArtBitmap);
+    return cardFromArt(art.ArtBitmap, scale);
 }
 
-QImage textOnlyCard(const QImage& photo)
+QImage textOnlyCard(const QImage& photo, int scale)
 {
     // Light 30 and the green channel give this portrait the clearest face.
     QImage lit;
@@ -74,7 +74,7 @@ QImage textOnlyCard(const QImage& photo)
     const quill::TextOnlyArt art = quill::renderTextOnly(lit, {quill::Channel::Green});
     if (art.outcome != quill::RenderOutcome::Drawn)
         qFatal("make-screen-pictures: the text-only sample drew nothing");
-    return cardFromArt(art.ArtBitmap);
+    return cardFromArt(art.ArtBitmap, scale);
 }
 
 // A quill feather across `box`, its nib at the bottom left.
@@ -295,8 +295,10 @@ int main(int argc, char** argv)
     const QDir resources(QString::fromLocal8Bit(argv[2]));
     const QDir screens(resources.filePath(QStringLiteral("screens")));
     const QDir icons(resources.filePath(QStringLiteral("icons")));
-    const bool written = save(colourTextCard(photo), screens, QStringLiteral("card-colour-text.png"))
-                         && save(textOnlyCard(photo), screens, QStringLiteral("card-text-only.png"))
+    const bool written = save(colourTextCard(photo, 1), screens, QStringLiteral("card-colour-text.png"))
+                         && save(textOnlyCard(photo, 1), screens, QStringLiteral("card-text-only.png"))
+                         && save(colourTextCard(photo, 2), screens, QStringLiteral("card-colour-text@2x.png"))
+                         && save(textOnlyCard(photo, 2), screens, QStringLiteral("card-text-only@2x.png"))
                          && save(emblem(1), screens, QStringLiteral("about-emblem.png"))
                          && save(lettering(1), screens, QStringLiteral("about-lettering.png"))
                          && save(emblem(2), screens, QStringLiteral("about-emblem@2x.png"))

@@ -3,6 +3,8 @@
 #include "Conversion.h"
 #include "DrawingModuleLoader.h"
 #include "Error.h"
+#include "FileNames.h"
+#include "Folders.h"
 #include "NewFile.h"
 
 #include <QElapsedTimer>
@@ -14,6 +16,8 @@
 #include <exception>
 #include <latch>
 #include <new>
+#include <stdlib.h>
+#include <sys/stat.h>
 
 namespace quill {
 namespace {
@@ -25,13 +29,29 @@ void writeToStdout(const QByteArray& bytes)
         throw Error(QStringLiteral("cannot write to standard output"));
 }
 
+bool nameExists(const QString& path)
+{
+    struct stat status {};
+    return ::lstat(fileNameBytes(path).constData(), &status) == 0;
+}
+
+// The path with every link and "..", as the system resolves it; empty when it does not exist.
+QString canonicalPath(const QString& path)
+{
+    char* resolved = ::realpath(fileNameBytes(path).constData(), nullptr);
+    if (resolved == nullptr)
+        return {};
+    const QString canonical = fileNameFromBytes(resolved);
+    ::free(resolved);
+    return canonical;
+}
+
 // Why an output may not be written, or nothing.
 QString refusal(const QString& photo, const QString& path, const ConverterOptions& options, const QSet<QString>& photos)
 {
-    const QFileInfo info(path);
-    if ((!info.exists() && !info.isSymLink()) || isStreamTarget(path))
+    if (!nameExists(path) || isStreamTarget(path))
         return {};
-    const QString target = info.canonicalFilePath();
+    const QString target = canonicalPath(path);
     if (!target.isEmpty() && photos.contains(target))
         return QStringLiteral("%1: \"%2\" is one of the photos; it is never overwritten").arg(photo, path);
     if (!options.overwrite)
@@ -45,7 +65,7 @@ QSet<QString> photoFiles(const QStringList& photos)
 {
     QSet<QString> files;
     for (const QString& photo : photos) {
-        const QString canonical = QFileInfo(photo).canonicalFilePath();
+        const QString canonical = canonicalPath(photo);
         if (!canonical.isEmpty())
             files.insert(canonical);
     }
@@ -54,16 +74,10 @@ QSet<QString> photoFiles(const QStringList& photos)
 
 namespace {
 
-bool nameExists(const QString& path)
-{
-    const QFileInfo info(path);
-    return info.exists() || info.isSymLink();
-}
-
 // With --skip-existing, the outputs still to make; the others go to result.kept.
 Job missingOutputs(const Job& job, JobResult& result)
 {
-    Job missing{job.photo, {}, job.early};
+    Job missing{job.photo, {}, {}, job.early};
     for (const auto& output : job.outputs) {
         // A device or pipe is written to, never kept.
         if (output.second != u"-" && !isStreamTarget(output.second) && nameExists(output.second))
@@ -77,6 +91,10 @@ Job missingOutputs(const Job& job, JobResult& result)
 JobResult runJobOf(const Job& asked, const ConverterOptions& options, const QSet<QString>& photos)
 {
     JobResult result;
+    if (!asked.refused.isEmpty()) {
+        result.error = asked.refused;
+        return result;
+    }
     const Job job = options.skipExisting ? missingOutputs(asked, result) : asked;
     if (job.outputs.isEmpty()) {
         result.skipped = true;
@@ -99,9 +117,14 @@ JobResult runJobOf(const Job& asked, const ConverterOptions& options, const QSet
         result.photoSize = converted.photoSize();
         for (const auto& [kind, path] : job.outputs) {
             const QByteArray& bytes = converted.output(kind);
-            if (path == u"-")
+            if (path == u"-") {
                 writeToStdout(bytes);
-            else if (isStreamTarget(path))
+                result.written += path;
+                continue;
+            }
+            if (options.isBatch())
+                makeFolders(QFileInfo(path).path()); // a photo of a subfolder writes into its mirror
+            if (isStreamTarget(path))
                 writeToStream(path, bytes);
             else if (options.overwrite)
                 replaceFile(path, bytes);
@@ -139,7 +162,8 @@ void runJobs(const std::vector<Job>& jobs, const ConverterOptions& options, cons
     std::vector<qint64> sizes(jobs.size());
     for (size_t i = 0; i < jobs.size(); ++i) {
         order[i] = i;
-        sizes[i] = QFileInfo(jobs[i].photo).size();
+        struct stat status {};
+        sizes[i] = ::stat(fileNameBytes(jobs[i].photo).constData(), &status) == 0 ? qint64(status.st_size) : 0;
     }
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return sizes[a] > sizes[b]; });
 

@@ -18,6 +18,7 @@ namespace quill {
 struct Job {
     QString photo;
     QList<std::pair<OutputKind, QString>> outputs;
+    QString refused; // why the photo is not converted at all (its outputs clash with another's)
     EarlyWorkPicture* early = nullptr; // the photo's work picture, when it is being made already
 };
 

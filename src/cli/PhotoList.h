@@ -8,34 +8,46 @@
 
 namespace quill {
 
+// A photo of the run and its name below the output folder (a batch's outputs are named after it).
+struct FoundPhoto {
+    QString path; // as the converter opens it
+    QString name; // the path below the folder it was found in; for a photo named directly, its path
+};
+
 struct PhotoList {
-    QStringList photos;  // each photo once, in the order given; a folder's photos sorted by name
-    QStringList folders; // the folders among the arguments
-    QString error;       // a usage error: a folder without photos
-    QStringList skipped; // a note for each entry of a folder with a photo's name that is no regular file
+    std::vector<FoundPhoto> found; // each photo once, in the order given; a folder's by name
+    QStringList folders;           // the folders among the arguments
+    QString error;                 // a usage error: a folder without photos
+    QStringList skipped;           // a note for each entry with a photo's name that is no regular file
+    QStringList leftOut;           // without --recursive: a line for each folder given with subfolders
+
+    QStringList photos() const;
 };
 
 // Turns the photo arguments into photos: a folder stands for its files with a photo extension
-// (not its subfolders) that are regular files; anything else is taken as a photo, to be reported
-// if it cannot be read.
-PhotoList collectPhotos(const QStringList& arguments);
+// that are regular files, hidden ones left out, and with `recursive` for those of its subfolders
+// (links to folders followed, each folder once); anything else is taken as a photo, to be reported
+// if it cannot be read. Names are read and kept as bytes (see FileNames.h).
+PhotoList collectPhotos(const QStringList& arguments, bool recursive = false);
+
+// The name of a photo named directly: its path below the current folder, cleaned
+// ("dcim/100CANON/IMG_0001.jpg"); a photo elsewhere by its path from the root, without the leading
+// "/" ("../x.jpg" in /home/me/art: "home/me/x.jpg").
+QString directPhotoName(const QString& path);
 
 // One photo of a batch and where its outputs go.
 struct BatchItem {
     QString photo;
-    QString outputBase; // the output folder and the name, without an extension
+    QString outputBase; // the output folder and the photo's name, its extension kept
+    QString clash;      // why it is not converted: another photo of the run has the same outputs
 };
 
-struct BatchNaming {
-    std::vector<BatchItem> items;
-    QStringList notes; // one for every photo whose outputs had to be renamed
-};
-
-// Names every photo's outputs after the photo's name without its extension. Photos that would
-// share a name (a.jpg and a.png, or two folders' a.jpg) never write over each other: the first
-// keeps the name, each later one gets the first free "name-2", "name-3", ..., and a note says so.
-// Names are compared ignoring letter case, so that the outputs stay apart on any file system.
-BatchNaming nameOutputs(const QStringList& photos, const QString& outputDir);
+// Names every photo's outputs after its name alone, whole: `a.jpg` gives `DIR/a.jpg.png`,
+// `a.png` gives `DIR/a.png.png`, `sub/a.jpg` (a photo in a subfolder) `DIR/sub/a.jpg.*`. No two
+// photos of one folder share a name, and a name never depends on the other photos of the run.
+// Two photos of different folders that would write the same files (compared ignoring letter
+// case, so that they stay apart on any file system) are both refused, each naming the other.
+std::vector<BatchItem> nameOutputs(const std::vector<FoundPhoto>& photos, const QString& outputDir);
 
 // The output file of one kind: the base with the output's name as suffix (.jpg, .png, .txt, ...).
 QString outputPath(const QString& outputBase, OutputKind kind);

@@ -2,6 +2,7 @@
 
 #include "Batch.h"
 #include "Error.h"
+#include "FileNames.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -20,7 +21,7 @@ Report::Report(const QString& path) : path_(path)
     if (path == u"-") {
         fd_ = STDOUT_FILENO;
     } else {
-        fd_ = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+        fd_ = ::open(fileNameBytes(path).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
         if (fd_ < 0)
             throw Error(QStringLiteral("cannot open the report \"%1\": %2")
                             .arg(path, QString::fromLocal8Bit(std::strerror(errno))));

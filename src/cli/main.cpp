@@ -5,6 +5,7 @@
 #include "ConverterOptions.h"
 #include "DecoderMessages.h"
 #include "Error.h"
+#include "FileNames.h"
 #include "PhotoFormats.h"
 #include "PhotoList.h"
 #include "DrawingModuleLoader.h"
@@ -15,6 +16,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QThread>
 #include <cstdio>
 #include <cstdlib>
@@ -71,7 +73,7 @@ std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv, quill:
 // The named files of a one-photo conversion, in the order they are written.
 quill::Job singleJob(const QString& photo, const quill::ConverterOptions& options)
 {
-    quill::Job job{photo, {}};
+    quill::Job job{photo, {}, {}};
     for (const quill::OutputKind kind : options.outputs)
         job.outputs.append({kind, options.files.value(kind)});
     return job;
@@ -113,28 +115,27 @@ int convertOne(const QString& photo, const quill::ConverterOptions& options, qui
     return finishReport(report.get(), status);
 }
 
-int convertBatch(const QStringList& photos, const quill::ConverterOptions& options)
+int convertBatch(const std::vector<quill::FoundPhoto>& photos, const quill::ConverterOptions& options)
 {
     if (!QDir().mkpath(options.outputDir)) {
         printError(QStringLiteral("cannot create the output folder \"%1\"").arg(options.outputDir));
         return kExitPhotoFailed;
     }
-    const quill::BatchNaming naming = quill::nameOutputs(photos, options.outputDir);
     std::vector<quill::Job> jobs;
-    for (const quill::BatchItem& item : naming.items) {
-        quill::Job job{item.photo, {}};
+    QStringList paths;
+    for (const quill::BatchItem& item : quill::nameOutputs(photos, options.outputDir)) {
+        quill::Job job{item.photo, {}, item.clash};
         for (const quill::OutputKind kind : options.outputs)
             job.outputs.append({kind, quill::outputPath(item.outputBase, kind)});
         jobs.push_back(job);
+        paths += item.photo;
     }
 
     const auto report = openReport(options);
     quill::Progress progress(stderr, isatty(fileno(stderr)) == 1, int(jobs.size()));
     progress.captureQtMessages();
-    for (const QString& note : naming.notes)
-        progress.line(QStringLiteral("quillmark-convert: ") + note);
     const int workers = options.jobs > 0 ? options.jobs : QThread::idealThreadCount();
-    quill::runJobs(jobs, options, quill::photoFiles(photos), workers, progress, report.get());
+    quill::runJobs(jobs, options, quill::photoFiles(paths), workers, progress, report.get());
     progress.finish();
     return finishReport(report.get(), progress.failures() == 0 ? kExitWritten : kExitPhotoFailed);
 }
@@ -147,7 +148,7 @@ int main(int argc, char** argv)
     quill::keepFreedMemoryForReuse();
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
-        arguments += QString::fromLocal8Bit(argv[i]);
+        arguments += quill::fileNameFromBytes(argv[i]); // names that are not UTF-8 keep their bytes
     const quill::ParsedArguments parsed = quill::parseConverterArguments(arguments);
     switch (parsed.action) {
     case quill::ParsedArguments::Action::ShowHelp:
@@ -176,14 +177,19 @@ int main(int argc, char** argv)
             if (photo == u"-")
                 photo = standardInput->path();
     }
-    const quill::PhotoList list = quill::collectPhotos(photoArguments);
+    quill::PhotoList list = quill::collectPhotos(photoArguments);
     if (!list.error.isEmpty())
         return usageError(list.error);
     if (!options.isBatch() && !list.folders.isEmpty())
         return usageError(QStringLiteral("\"%1\" is a folder: give --output-dir DIR for its photos").arg(list.folders.first()));
 
-    for (const QString& note : list.skipped)
+    for (const QString& note : list.skipped + list.leftOut)
         printError(note);
+    // The photo on standard input is named as its copy is, stdin.EXT, wherever the copy lies.
+    if (standardInput)
+        for (quill::FoundPhoto& photo : list.found)
+            if (photo.path == standardInput->path())
+                photo.name = QFileInfo(photo.path).fileName();
     for (const QString& warning : quill::textWarnings(options))
         printError(QStringLiteral("warning: ") + warning);
 
@@ -194,19 +200,19 @@ int main(int argc, char** argv)
         // Qt takes the first thread that asks for its own as the main thread: this one, before the
         // decoding thread does.
         QThread::currentThread();
-        if (!options.isBatch() && list.photos.size() == 1 && quill::hasJpegExtension(list.photos.first()) &&
-            !quill::convertsWithoutDrawing(list.photos.first(), options))
-            early = std::make_unique<quill::EarlyWorkPicture>(list.photos.first(), options);
+        if (!options.isBatch() && list.found.size() == 1 && quill::hasJpegExtension(list.found.front().path) &&
+            !quill::convertsWithoutDrawing(list.found.front().path, options))
+            early = std::make_unique<quill::EarlyWorkPicture>(list.found.front().path, options);
         // The picture engine is loaded and loading set up once, here, before any worker starts; a
         // batch registers the fonts while its workers start.
-        quill::PictureEngine* engine = needsPictureEngine(list.photos, options) ? &quill::pictureEngine() : nullptr;
+        quill::PictureEngine* engine = needsPictureEngine(list.photos(), options) ? &quill::pictureEngine() : nullptr;
         const auto application = makeApplication(argc, argv, engine, options.needsFonts());
         if (engine != nullptr) {
             engine->prepareLoading();
             if (options.needsFonts() && !options.isBatch())
                 engine->registerBundledFonts();
         }
-        return options.isBatch() ? convertBatch(list.photos, options) : convertOne(list.photos.first(), options, early.get());
+        return options.isBatch() ? convertBatch(list.found, options) : convertOne(list.found.front().path, options, early.get());
     } catch (const quill::Error& error) {
         printError(error.message());
     } catch (const std::exception& error) {

@@ -1,5 +1,7 @@
 #include "NewFile.h"
 
+#include "FileNames.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -77,10 +79,10 @@ FileExistsError::FileExistsError(const QString& path)
 
 void writeNewFile(const QString& path, const QByteArray& bytes)
 {
-    const QByteArray name = QFile::encodeName(path);
+    const QByteArray name = fileNameBytes(path);
     // The bytes go into a file without a name in the target's folder, which is given its name only
     // once it is whole: a process killed part-way leaves no file or the whole one, nothing else.
-    const QByteArray folder = QFile::encodeName(QFileInfo(path).path());
+    const QByteArray folder = fileNameBytes(QFileInfo(path).path());
     int fd = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     QByteArray temporary; // a file system without unnamed files: a named one beside the target
     if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
@@ -108,14 +110,14 @@ void writeNewFile(const QString& path, const QByteArray& bytes)
 bool isStreamTarget(const QString& path)
 {
     struct stat status {};
-    return ::stat(QFile::encodeName(path).constData(), &status) == 0 && isStream(status.st_mode);
+    return ::stat(fileNameBytes(path).constData(), &status) == 0 && isStream(status.st_mode);
 }
 
 void writeToStream(const QString& path, const QByteArray& bytes)
 {
     // No O_CREAT and no O_TRUNC: opening changes nothing, and what was opened is checked before
     // the first byte is written.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    const int fd = ::open(fileNameBytes(path).constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         throw errors::cannotCreateFile(path, systemReason(errno));
     struct stat status {};

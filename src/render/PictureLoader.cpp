@@ -2,7 +2,7 @@
 
 #include "JpegFile.h"
 #include "JxrDecoder.h"
-#include "PhotoFile.h"
+#include "PhotoFormats.h"
 #include "PixelBridge.h"
 #include "PngDecoder.h"
 #include "SizeClaims.h"
@@ -19,17 +19,6 @@
 
 namespace quill {
 namespace {
-
-// The Qt decoder for each other extension; the extension alone decides, never the content.
-const char* qtFormatFor(const QString& suffix)
-{
-    if (suffix == u"bmp") return "bmp";
-    if (suffix == u"png") return "png";
-    if (suffix == u"gif") return "gif";
-    if (suffix == u"tif" || suffix == u"tiff") return "tiff";
-    if (suffix == u"ico") return "ico";
-    return nullptr;
-}
 
 int longerSide(QSize size)
 {
@@ -165,8 +154,9 @@ QImage decodePictureBytes(const QByteArray& bytes, const QString& path, const Lo
     const QString suffix = QFileInfo(path).suffix().toLower();
     if (suffix == u"png")
         return readPng(bytes, options, tooLarge);
-    if (const char* qtFormat = qtFormatFor(suffix))
-        return readWithQt(bytes, qtFormat, options, tooLarge);
+    // The extension alone decides the decoder, never the content.
+    if (const PhotoFormat* format = photoFormatOf(path); format && format->qtReader)
+        return readWithQt(bytes, format->qtReader, options, tooLarge);
     return decodeJpegXr(bytes, options.byteBudget);
 }
 
@@ -179,17 +169,23 @@ Error loadFailure(const QString& path, const LoadOptions& options, QSize tooLarg
 
 QImage loadPicture(const QString& path, const LoadOptions& options)
 {
-    prepareLoading();
     if (!hasDecoderFor(path))
         throw errors::loadingBitmapFailed(path);
-    requirePhotoFile(path);
-    if (hasJpegExtension(path))
-        return toImage(loadJpegFile(path, options));
-
     // A file larger than the decode budget is not read at all.
-    const QByteArray bytes = readPhotoFile(path, options.byteBudget);
+    return loadPicture(PhotoSource::read(path, options.byteBudget), options);
+}
+
+QImage loadPicture(const PhotoSource& photo, const LoadOptions& options)
+{
+    prepareLoading();
+    const QString& path = photo.path();
+    if (!hasDecoderFor(path))
+        throw errors::loadingBitmapFailed(path);
+    if (hasJpegExtension(path))
+        return toImage(loadJpegFile(photo, options));
+
     QSize tooLarge;
-    QImage picture = decodePictureBytes(bytes, path, options, tooLarge);
+    QImage picture = decodePictureBytes(photo.bytes(), path, options, tooLarge);
     if (picture.isNull())
         throw loadFailure(path, options, tooLarge);
 
@@ -206,12 +202,18 @@ QImage loadPicture(const QString& path, const LoadOptions& options)
 
 WorkPicture loadReducedPicture(const QString& path, const LoadOptions& options, int limit)
 {
-    if (hasDecoderFor(path) && hasJpegExtension(path)) {
+    if (!hasDecoderFor(path))
+        throw errors::loadingBitmapFailed(path);
+    return loadReducedPicture(PhotoSource::read(path, options.byteBudget), options, limit);
+}
+
+WorkPicture loadReducedPicture(const PhotoSource& photo, const LoadOptions& options, int limit)
+{
+    if (hasDecoderFor(photo.path()) && hasJpegExtension(photo.path())) {
         prepareLoading();
-        requirePhotoFile(path);
-        return loadReducedJpegFile(path, options, limit);
+        return loadReducedJpegFile(photo, options, limit);
     }
-    const QImage picture = loadPicture(path, options);
+    const QImage picture = loadPicture(photo, options);
     return reduceToFit(viewOf(picture), limit);
 }
 

@@ -11,6 +11,7 @@
 #include "Platform.h"
 #include "ScreenPictures.h"
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -39,10 +40,12 @@ constexpr int kPreviewSide = 1600;
 // decode fails, no input screen stays up.
 QImage decodeBehindPreview(QWidget& startScreen, const QString& photo)
 {
-    std::future<QImage> whole = std::async(std::launch::async, [photo] { return quill::loadPicture(photo); });
+    // Read once: both decodes read the same bytes.
+    const quill::PhotoSource source = quill::PhotoSource::read(photo);
+    std::future<QImage> whole = std::async(std::launch::async, [source] { return quill::loadPicture(source); });
     try {
-        Form2->ShowPreview(quill::whilePainting(startScreen, [&photo] {
-            return quill::loadPicture(photo, {.reduceForTarget = kPreviewSide});
+        Form2->ShowPreview(quill::whilePainting(startScreen, [&source] {
+            return quill::loadPicture(source, {.reduceForTarget = kPreviewSide});
         }));
         Form2->Show();
         quill::paintNow(*Form2);
@@ -79,7 +82,7 @@ TForm1::TForm1()
 
     ImageControl1 = new quill::ImageControl(this);
     ImageControl1->setGeometry(kRightCard);
-    ImageControl1->setBitmap(quill::screenPicture(QStringLiteral("card-text-only.png")));
+    ImageControl1->setBitmap(quill::screenPicture(QStringLiteral("card-text-only.png"), qApp->devicePixelRatio()));
     ImageControl1->setCursor(Qt::PointingHandCursor);
     connect(ImageControl1, &quill::ImageControl::clicked, this, quill::handler(this, &TForm1::ImageControl1Click));
     connect(ImageControl1, &quill::ImageControl::mouseEntered, this,
@@ -89,7 +92,7 @@ TForm1::TForm1()
 
     ImageControl2 = new quill::ImageControl(this);
     ImageControl2->setGeometry(kLeftCard);
-    ImageControl2->setBitmap(quill::screenPicture(QStringLiteral("card-colour-text.png")));
+    ImageControl2->setBitmap(quill::screenPicture(QStringLiteral("card-colour-text.png"), qApp->devicePixelRatio()));
     ImageControl2->setCursor(Qt::PointingHandCursor);
     connect(ImageControl2, &quill::ImageControl::clicked, this, quill::handler(this, &TForm1::ImageControl2Click));
     connect(ImageControl2, &quill::ImageControl::mouseEntered, this,

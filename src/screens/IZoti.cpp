@@ -42,7 +42,7 @@ TForm5::TForm5()
     GroupBox1->setGeometry(264, 136, 329, 83);
     Label1 = label(QStringLiteral("Quillmark   V.2.0"), QRect(8, 16, 313, 17), GroupBox1);
     Label2 = label(QStringLiteral("Built with Qt 6 and C++20"), QRect(8, 32, 313, 17), GroupBox1);
-    Label3 = label(QStringLiteral("\u00A9 2019\u20132026 Quillmark. All rights reserved."),
+    Label3 = label(QStringLiteral("\u00A9 2019\u20132026 Quillmark. MIT licence."),
                    QRect(8, 48, 313, 17), GroupBox1);
     Label4 = label(QStringLiteral("hello@example.org"), QRect(8, 64, 120, 17), GroupBox1);
 

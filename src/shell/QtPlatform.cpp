@@ -58,9 +58,30 @@ std::optional<QString> runFileDialog(QFileDialog& dialog)
     return files.first();
 }
 
+QString inEveryCase(const QString& pattern)
+{
+    QString matching;
+    for (const QChar character : pattern) {
+        const QChar lower = character.toLower();
+        const QChar upper = character.toUpper();
+        if (lower == upper)
+            matching += character;
+        else
+            matching += u'[' + QString(upper) + QString(lower) + u']';
+    }
+    return matching;
+}
+
+// Qt's own dialog makes its widgets as it is made; one that hands over to the desktop's native
+// dialog makes none.
+PatternCase patternCaseOf(const QFileDialog& dialog)
+{
+    return dialog.findChild<QWidget*>() ? PatternCase::AsGiven : PatternCase::EveryCase;
+}
+
 } // namespace
 
-QString qtNameFilter(const QString& filter)
+QString qtNameFilter(const QString& filter, PatternCase patternCase)
 {
     const qsizetype bar = filter.indexOf(u'|');
     if (bar < 0)
@@ -69,7 +90,7 @@ QString qtNameFilter(const QString& filter)
     const QStringList patterns = filter.mid(bar + 1).split(u';', Qt::SkipEmptyParts);
     QStringList trimmed;
     for (const QString& pattern : patterns)
-        trimmed += pattern.trimmed();
+        trimmed += patternCase == PatternCase::EveryCase ? inEveryCase(pattern.trimmed()) : pattern.trimmed();
     // Qt reads the patterns from the parentheses at the end of the description, so the patterns
     // after the bar replace any list the description already shows.
     description.remove(QRegularExpression(QStringLiteral("\\s*\\([^()]*\\)$")));
@@ -83,7 +104,7 @@ std::optional<QString> QtPlatform::openFileName(const QString& filter, const QSt
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     // A typed name of a file that does not exist is accepted: loading it reports the error.
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilter(qtNameFilter(filter));
+    dialog.setNameFilter(qtNameFilter(filter, patternCaseOf(dialog)));
     return runFileDialog(dialog);
 }
 
@@ -95,7 +116,7 @@ std::optional<QString> QtPlatform::saveFileName(const QString& filter, const QSt
     dialog.setFileMode(QFileDialog::AnyFile);
     // Existing names are refused by the save flow itself, which never overwrites.
     dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
-    dialog.setNameFilter(qtNameFilter(filter));
+    dialog.setNameFilter(qtNameFilter(filter, patternCaseOf(dialog)));
     return runFileDialog(dialog);
 }
 

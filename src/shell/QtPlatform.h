@@ -27,7 +27,12 @@ private:
 // count as arguments, as anything else does.
 QStringList argumentsAsTyped(int argc, const char* const* argv);
 
-// "description|pattern;pattern" as Qt's name filter "description (pattern pattern)".
-QString qtNameFilter(const QString& filter);
+// How a file dialog compares names with the filter's patterns. Qt's own dialog ignores case, as the
+// original platform's did; GTK's dialog (GNOME's Qt theme) and the desktop portal do not.
+enum class PatternCase { AsGiven, EveryCase };
+
+// "description|pattern;pattern" as Qt's name filter "description (pattern pattern)"; with
+// EveryCase each pattern's letters match both cases ("*.Jpg" as "*.[Jj][Pp][Gg]").
+QString qtNameFilter(const QString& filter, PatternCase patternCase = PatternCase::AsGiven);
 
 } // namespace quill

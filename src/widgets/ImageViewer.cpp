@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -14,6 +15,21 @@ ImageViewer::ImageViewer(QWidget* parent) : QAbstractScrollArea(parent)
     viewport()->setCursor(Qt::ArrowCursor);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // The keyboard does what the wheel does, wherever the focus is in the window.
+    const auto onKeys = [this](const QList<QKeySequence>& keys, auto action) {
+        for (const QKeySequence& key : keys)
+            connect(new QShortcut(key, this), &QShortcut::activated, this, action);
+    };
+    onKeys({QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal)},
+           [this] { setBitmapScale(scale_ + kWheelStep); });
+    onKeys({QKeySequence::ZoomOut}, [this] { setBitmapScale(scale_ - kWheelStep); });
+    onKeys({QKeySequence(Qt::CTRL | Qt::Key_0)}, [this] { setBitmapScale(1.0); });
+    onKeys({QKeySequence(Qt::CTRL | Qt::Key_1)}, [this] { setBitmapScale(devicePixelScale()); });
+}
+
+double ImageViewer::devicePixelScale() const
+{
+    return 1.0 / viewport()->devicePixelRatioF();
 }
 
 void ImageViewer::setBitmap(const QImage& picture)
@@ -85,6 +101,13 @@ void ImageViewer::paintEvent(QPaintEvent*)
     const QRectF target = pictureRect();
     if (scale_ == 1.0) {
         painter.drawImage(target.topLeft(), picture_);
+        return;
+    }
+    if (scale_ == devicePixelScale()) {
+        // Pixel for pixel: a picture of the screen's ratio is drawn without resampling.
+        QImage exact = picture_;
+        exact.setDevicePixelRatio(viewport()->devicePixelRatioF());
+        painter.drawImage(target.topLeft(), exact);
         return;
     }
     // Smooth when reducing; when enlarging, every picture pixel stays a sharp square.

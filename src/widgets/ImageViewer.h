@@ -7,7 +7,9 @@ namespace quill {
 
 // A picture viewer: the picture at a scale (1 = one picture pixel per logical pixel), centred
 // when it is smaller than the view, with scroll bars when it is larger. The mouse wheel changes
-// the scale by 0.04 per notch, within 0.01 to 10.
+// the scale by 0.04 per notch, within 0.01 to 10; anywhere in its window, Ctrl+plus and
+// Ctrl+minus do the same by one step, Ctrl+0 goes back to scale 1 and Ctrl+1 shows one picture
+// pixel per device pixel (scale 1 on a screen of ratio 1, 0.5 at ratio 2).
 class ImageViewer : public QAbstractScrollArea {
     Q_OBJECT
 public:
@@ -26,6 +28,8 @@ public:
 
     double BitmapScale() const { return scale_; }
     void setBitmapScale(double scale);
+    // The scale at which one picture pixel covers one device pixel of the viewer's screen.
+    double devicePixelScale() const;
 
     // Where the picture lies in the viewport, in logical pixels.
     QRectF pictureRect() const;
