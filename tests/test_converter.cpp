@@ -592,6 +592,7 @@ private slots:
         QTest::newRow("text model") << QStringList{};
         QTest::newRow("colour model") << QStringList{"--model", "colour"};
         QTest::newRow("exact, inverted") << QStringList{"--exact", "--invert"};
+        QTest::newRow("faithful") << QStringList{"--faithful"};
     }
 
     void aSingleJpegGivesTheBatchsFiles()

@@ -6,7 +6,6 @@
 #include "DecoderMessages.h"
 #include "Error.h"
 #include "FileNames.h"
-#include "PhotoFormats.h"
 #include "PhotoList.h"
 #include "DrawingModuleLoader.h"
 #include "PrintedText.h"
@@ -200,7 +199,7 @@ int main(int argc, char** argv)
         // Qt takes the first thread that asks for its own as the main thread: this one, before the
         // decoding thread does.
         QThread::currentThread();
-        if (!options.isBatch() && list.found.size() == 1 && quill::hasJpegExtension(list.found.front().path) &&
+        if (!options.isBatch() && list.found.size() == 1 && quill::gridFromWorkPictureOfJpeg(list.found.front().path, options) &&
             !quill::convertsWithoutDrawing(list.found.front().path, options))
             early = std::make_unique<quill::EarlyWorkPicture>(list.found.front().path, options);
         // The picture engine is loaded and loading set up once, here, before any worker starts; a

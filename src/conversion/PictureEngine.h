@@ -46,7 +46,7 @@ public:
     // nothing to draw.
     virtual ConvertedPhoto convertPhoto(const QString& photo, const ConversionOptions& options) = 0;
     // The same for a JPEG whose work picture the caller makes (workPictureOfJpeg with the same
-    // options), asked for by `work` once what needs no photo is ready (cells measured, the logo
+    // options, where gridFromWorkPictureOfJpeg; else `work` is not called), asked for by `work` once what needs no photo is ready (cells measured, the logo
     // read): the converter decodes a single photo meanwhile. Throws what `work` throws, and
     // quill::Error when the photo leaves nothing to draw.
     virtual ConvertedPhoto convertWorkPicture(const QString& photo, const std::function<WorkPicture()>& work,

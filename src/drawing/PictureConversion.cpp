@@ -1,6 +1,7 @@
 #include "PictureConversion.h"
 
 #include "ConversionPlan.h"
+#include "FaithfulArt.h"
 #include "Fonts.h"
 #include "LightPass.h"
 #include "LogoStamp.h"
@@ -39,6 +40,8 @@ public:
     ConvertedPhoto convertWorkPicture(const QString& photo, const std::function<WorkPicture()>& work,
                                       const ConversionOptions& options) override
     {
+        if (!gridFromWorkPictureOfJpeg(photo, options))
+            return convertPhoto(photo, options);
         const CellMetrics metrics = cellsFor(options);
         if (options.wants(OutputKind::Jpeg) || options.wants(OutputKind::Png))
             logoOf(options.model == Model::Text ? kTextOnlyModel : kColourTextModel); // read once, kept
@@ -57,11 +60,27 @@ private:
     }
 };
 
+// The text model's faithful grid: the photo decoded in full and lit, then scaled onto the grid
+// (one step, at the picture's own pixels when the glyphs' shapes are compared).
+ArtGrid faithfulGrid(const QString& photo, const ConversionOptions& options, CellMetrics metrics)
+{
+    LoadOptions load = loadOptionsFor(options);
+    load.reduceForTarget = 0;
+    QImage picture = asPremultiplied(loadPicture(photo, load));
+    lightInPlace(picture, options.light);
+    const QSize gridSize = artGridSize(picture.size(), options.width, options.faithful.keepProportions, metrics);
+    return requireCells(composeFaithfulGrid(viewOf(picture), gridSize, textOnlyOptionsFor(options), options.faithful,
+                                            metrics),
+                        photo);
+}
+
 } // namespace
 
 ArtGrid convertToGrid(const QString& photo, const ConversionOptions& options)
 {
     const CellMetrics metrics = cellsFor(options);
+    if (options.model == Model::Text && !options.faithful.isOff())
+        return faithfulGrid(photo, options, metrics);
     if (hasJpegExtension(photo))
         return gridForOptions(photo, workPictureOfJpeg(photo, options), options, metrics);
     return gridForOptions(photo, loadLitReducedPicture(photo, loadOptionsFor(options), addedLight(options), options.width),
