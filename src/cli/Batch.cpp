@@ -12,6 +12,7 @@
 #include <QThreadPool>
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <exception>
 #include <latch>
@@ -24,15 +25,10 @@ namespace {
 
 void writeToStdout(const QByteArray& bytes)
 {
+    errno = 0;
     if (std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) != size_t(bytes.size())
         || std::fflush(stdout) != 0)
-        throw Error(QStringLiteral("cannot write to standard output"));
-}
-
-bool nameExists(const QString& path)
-{
-    struct stat status {};
-    return ::lstat(fileNameBytes(path).constData(), &status) == 0;
+        throw Error(QStringLiteral("cannot write to standard output: %1").arg(errors::systemReason(errno)));
 }
 
 // The path with every link and "..", as the system resolves it; empty when it does not exist.
@@ -49,12 +45,18 @@ QString canonicalPath(const QString& path)
 // Why an output may not be written, or nothing.
 QString refusal(const QString& photo, const QString& path, const ConverterOptions& options, const QSet<QString>& photos)
 {
-    if (!nameExists(path) || isStreamTarget(path))
+    if (!nameTaken(path) || isStreamTarget(path))
         return {};
     const QString target = canonicalPath(path);
     if (!target.isEmpty() && photos.contains(target))
         return QStringLiteral("%1: \"%2\" is one of the photos; it is never overwritten").arg(photo, path);
-    if (!options.overwrite)
+    // A folder is no file to replace: --overwrite would fail on it too.
+    struct stat status {};
+    if (::lstat(fileNameBytes(path).constData(), &status) == 0 && S_ISDIR(status.st_mode))
+        return errors::cannotWriteFile(path, errors::systemReason(EISDIR)).message();
+    // With --skip-existing the name was free a moment ago: another run at work has taken it, and
+    // the write below keeps its file.
+    if (!options.overwrite && !options.skipExisting)
         return QStringLiteral("%1: \"%2\" exists; not overwritten (--overwrite replaces it)").arg(photo, path);
     return {};
 }
@@ -74,13 +76,27 @@ QSet<QString> photoFiles(const QStringList& photos)
 
 namespace {
 
+// Writes a new file; false when, with --skip-existing, another run has given the name a file
+// meanwhile, which is then kept as any existing output is.
+bool writeOrKeep(const QString& path, const QByteArray& bytes, const ConverterOptions& options)
+{
+    try {
+        writeNewFile(path, bytes);
+    } catch (const FileExistsError&) {
+        if (!options.skipExisting)
+            throw;
+        return false;
+    }
+    return true;
+}
+
 // With --skip-existing, the outputs still to make; the others go to result.kept.
 Job missingOutputs(const Job& job, JobResult& result)
 {
     Job missing{job.photo, {}, {}, job.early};
     for (const auto& output : job.outputs) {
         // A device or pipe is written to, never kept.
-        if (output.second != u"-" && !isStreamTarget(output.second) && nameExists(output.second))
+        if (output.second != u"-" && !isStreamTarget(output.second) && nameTaken(output.second))
             result.kept += output.second;
         else
             missing.outputs.append(output);
@@ -128,11 +144,15 @@ JobResult runJobOf(const Job& asked, const ConverterOptions& options, const QSet
                 writeToStream(path, bytes);
             else if (options.overwrite)
                 replaceFile(path, bytes);
-            else
-                writeNewFile(path, bytes);
+            else if (!writeOrKeep(path, bytes, options)) {
+                result.kept += path;
+                continue;
+            }
             result.written += path;
         }
-        result.converted = true;
+        // Two runs at once: the one that named a file first wrote it; the other keeps it.
+        result.converted = !result.written.isEmpty() || result.kept.isEmpty();
+        result.skipped = !result.converted;
     } catch (const Error& error) {
         result.error = error.message();
     } catch (const std::bad_alloc&) {

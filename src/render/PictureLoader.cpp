@@ -6,6 +6,7 @@
 #include "PixelBridge.h"
 #include "PngDecoder.h"
 #include "SizeClaims.h"
+#include "TiffRows.h"
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -130,6 +131,10 @@ QImage readWithQt(const QByteArray& bytes, const char* format, const LoadOptions
         tooLarge = stored;
         return {};
     }
+    // A large picture with little data is read through first, strip by strip (see outgrowsItsData).
+    if (qstrcmp(format, "tiff") == 0 && outgrowsItsData(bytesFor(stored, std::max(4, depth / 8)), bytes.size())
+        && !tiffDataHolds(bytes))
+        return {};
     return reader.read();
 }
 
