@@ -4,9 +4,11 @@
 # program builds against the unpacked library through pkg-config and prints the converter's rows; the unpacked converter draws (its drawing module found
 # from the installed layout), both manual pages render, the desktop entry and the AppStream file
 # validate, the completion offers options, and lintian finds no error.
-# check-package.sh BUILD_DIR SCRATCH_DIR PHOTO.png
+# check-package.sh BUILD_DIR SCRATCH_DIR PHOTO.png plain|sanitized
+# (sanitized: the library is built with a sanitizer, whose runtime neither cc's example nor Debian's
+# Python carries; those two checks are then left out.)
 set -euo pipefail
-build=$1 scratch=$2 photo=$3
+build=$1 scratch=$2 photo=$3 build_kind=${4:-plain}
 fail() { echo "check-package: $*" >&2; exit 1; }
 
 rm -rf "$scratch"
@@ -16,7 +18,7 @@ deb=$(echo "$scratch"/cpack/quillmark_*.deb)
 [ -f "$deb" ] || fail "no package in $scratch/cpack"
 root=$scratch/root
 dpkg-deb -x "$deb" "$root"
-library_debs=("$scratch"/cpack/libquillmark1_*.deb "$scratch"/cpack/libquillmark-dev_*.deb)
+library_debs=("$scratch"/cpack/libquillmark1_*.deb "$scratch"/cpack/libquillmark-dev_*.deb "$scratch"/cpack/python3-quillmark_*.deb)
 for package in "${library_debs[@]}"; do
   [ -f "$package" ] || fail "no library package: $package"
 done
@@ -93,12 +95,13 @@ photos=$(sed -n 4p <<<"$completions")
   || fail "the completion offered as photos: $photos"
 
 # The library's packages: the example, built as the README builds it against them alone, prints
-# the converter's rows.
+# the converter's rows; the Python module imports and prints them too.
 library_root=$scratch/library-root
 for package in "${library_debs[@]}"; do
   dpkg-deb -x "$package" "$library_root"
 done
 [ -f "$library_root/usr/share/doc/libquillmark1/copyright" ] || fail "libquillmark1 has no copyright file"
+if [ "$build_kind" = plain ]; then
 export PKG_CONFIG_PATH=$library_root/usr/lib/pkgconfig
 example_source=$(dirname "$0")/../examples/photo-to-text.c
 cc -Wall -Werror -o "$scratch/photo-to-text" "$example_source" $(pkg-config --cflags --libs quillmark) \
@@ -108,6 +111,16 @@ LD_LIBRARY_PATH=$(pkg-config --variable=libdir quillmark) "$scratch/photo-to-tex
 "$convert" --light 30 --txt - "$photo" >"$scratch/converter.txt"
 cmp -s "$scratch/example.txt" "$scratch/converter.txt" || fail "the example's rows are not the converter's"
 unset PKG_CONFIG_PATH
+modules=$(echo "$library_root"/usr/lib/python3/dist-packages)
+[ -f "$modules/quillmark/__init__.py" ] || fail "python3-quillmark holds no module"
+LD_LIBRARY_PATH=$library_root/usr/lib PYTHONPATH=$modules /usr/bin/python3 -c 'import quillmark' \
+  || fail "the packaged module does not import"
+LD_LIBRARY_PATH=$library_root/usr/lib PYTHONPATH=$modules /usr/bin/python3 -m quillmark "$photo" --light 30 \
+  >"$scratch/python.txt" || fail "python3 -m quillmark fails"
+cmp -s "$scratch/python.txt" "$scratch/converter.txt" || fail "python3 -m quillmark's rows are not the converter's"
+else
+  echo "check-package: a sanitized build: the example and the Python module are not run"
+fi
 
 # lintian: no error in any package (its warnings are listed in the logs).
 for package in "$deb" "${library_debs[@]}"; do
@@ -118,4 +131,4 @@ for package in "$deb" "${library_debs[@]}"; do
     fail "lintian found errors in $(basename "$package")"
   fi
 done
-echo "check-package: $(basename "$deb") and $(cd "$scratch/cpack" && echo libquillmark*.deb) checked"
+echo "check-package: $(cd "$scratch/cpack" && echo *.deb) checked"
