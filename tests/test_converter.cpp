@@ -584,8 +584,8 @@ private slots:
             QVERIFY2(readAll(path("one/" + file)) == readAll(path("three/" + file)), qPrintable(file));
     }
 
-    // A single JPEG is decoded while the drawing module loads; a batch decodes on its workers. Both
-    // give the same files, and the single run says nothing on stderr.
+    // A picture asked for alone is drawn band by band into its encoder; asked for with the other
+    // picture, both come from one whole picture. A single run and a batch give the same files.
     void aSingleJpegGivesTheBatchsFiles_data()
     {
         QTest::addColumn<QStringList>("options");

@@ -93,7 +93,7 @@ bool writeOrKeep(const QString& path, const QByteArray& bytes, const ConverterOp
 // With --skip-existing, the outputs still to make; the others go to result.kept.
 Job missingOutputs(const Job& job, JobResult& result)
 {
-    Job missing{job.photo, {}, {}, job.early};
+    Job missing{job.photo, {}, {}};
     for (const auto& output : job.outputs) {
         // A device or pipe is written to, never kept.
         if (output.second != u"-" && !isStreamTarget(output.second) && nameTaken(output.second))
@@ -129,7 +129,7 @@ JobResult runJobOf(const Job& asked, const ConverterOptions& options, const QSet
             return result;
     }
     try {
-        const ConvertedPhoto converted = convertPhoto(job.photo, jobOptions, job.early);
+        const ConvertedPhoto converted = convertPhoto(job.photo, jobOptions);
         result.photoSize = converted.photoSize();
         for (const auto& [kind, path] : job.outputs) {
             const QByteArray& bytes = converted.output(kind);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Conversion.h"
 #include "ConverterOptions.h"
 #include "Progress.h"
 #include "Report.h"
@@ -19,7 +18,6 @@ struct Job {
     QString photo;
     QList<std::pair<OutputKind, QString>> outputs;
     QString refused; // why the photo is not converted at all (its outputs clash with another's)
-    EarlyWorkPicture* early = nullptr; // the photo's work picture, when it is being made already
 };
 
 struct JobResult {

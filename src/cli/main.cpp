@@ -1,6 +1,5 @@
 // quillmark-convert: the headless converter.
 #include "Batch.h"
-#include "Conversion.h"
 #include "ConversionPlan.h"
 #include "ConverterOptions.h"
 #include "DecoderMessages.h"
@@ -127,10 +126,9 @@ QString reportClash(const QString& report, const QStringList& photos, const std:
     return {};
 }
 
-int convertOne(const QString& photo, const quill::ConverterOptions& options, quill::EarlyWorkPicture* early)
+int convertOne(const QString& photo, const quill::ConverterOptions& options)
 {
-    quill::Job job = singleJob(photo, options);
-    job.early = early;
+    const quill::Job job = singleJob(photo, options);
     if (const QString clash = reportClash(options.report, {photo}, {job}); !clash.isEmpty())
         return usageError(clash);
     const auto report = openReport(options);
@@ -230,15 +228,6 @@ int main(int argc, char** argv)
         printError(QStringLiteral("warning: ") + warning);
 
     try {
-        // A single JPEG to draw is decoded while the drawing module loads and the fonts are
-        // registered: on their own they take a third of a 9 MP photo's time.
-        std::unique_ptr<quill::EarlyWorkPicture> early;
-        // Qt takes the first thread that asks for its own as the main thread: this one, before the
-        // decoding thread does.
-        QThread::currentThread();
-        if (!options.isBatch() && list.found.size() == 1 && quill::gridFromWorkPictureOfJpeg(list.found.front().path, options) &&
-            !quill::convertsWithoutDrawing(list.found.front().path, options))
-            early = std::make_unique<quill::EarlyWorkPicture>(list.found.front().path, options);
         // The picture engine is loaded and loading set up once, here, before any worker starts; a
         // batch registers the fonts while its workers start.
         quill::PictureEngine* engine = needsPictureEngine(list.photos(), options) ? &quill::pictureEngine() : nullptr;
@@ -248,7 +237,7 @@ int main(int argc, char** argv)
             if (options.needsFonts() && !options.isBatch())
                 engine->registerBundledFonts();
         }
-        return options.isBatch() ? convertBatch(list.found, options) : convertOne(list.found.front().path, options, early.get());
+        return options.isBatch() ? convertBatch(list.found, options) : convertOne(list.found.front().path, options);
     } catch (const quill::Error& error) {
         printError(error.message());
     } catch (const std::exception& error) {

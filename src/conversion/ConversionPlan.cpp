@@ -67,11 +67,6 @@ WorkPicture workPictureOfJpeg(const QString& photo, const ConversionOptions& opt
     return loadLitReducedJpegFile(photo, loadOptionsFor(options), addedLight(options), options.width);
 }
 
-bool gridFromWorkPictureOfJpeg(const QString& photo, const ConversionOptions& options)
-{
-    return hasJpegExtension(photo) && (options.model != Model::Text || options.faithful.isOff());
-}
-
 bool convertsWithoutDrawing(const QString& photo, const ConversionOptions& options)
 {
     if (options.model != Model::Text || !hasJpegExtension(photo) || !options.faithful.isOff())

@@ -33,10 +33,6 @@ ArtGrid gridForOptions(const QString& photoName, const WorkPicture& work, const 
 // decodes it (see loadLitReducedJpegFile). Throws quill::Error with the loader's message.
 WorkPicture workPictureOfJpeg(const QString& photo, const ConversionOptions& options);
 
-// True when a grid of `photo` is made from its workPictureOfJpeg: a JPEG, without the text model's
-// faithful choices (they decode the photo in full).
-bool gridFromWorkPictureOfJpeg(const QString& photo, const ConversionOptions& options);
-
 // True when converting `photo` needs nothing but the engine's core: a JPEG, the text model with
 // none of its faithful choices, and only outputs the core makes (the table's OutputMaker::Core).
 bool convertsWithoutDrawing(const QString& photo, const ConversionOptions& options);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "ConversionOptions.h"
-#include "GridPlan.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -45,12 +44,6 @@ public:
     // quill::Error with the loader's message when the photo cannot be read, and when it leaves
     // nothing to draw.
     virtual ConvertedPhoto convertPhoto(const QString& photo, const ConversionOptions& options) = 0;
-    // The same for a JPEG whose work picture the caller makes (workPictureOfJpeg with the same
-    // options, where gridFromWorkPictureOfJpeg; else `work` is not called), asked for by `work` once what needs no photo is ready (cells measured, the logo
-    // read): the converter decodes a single photo meanwhile. Throws what `work` throws, and
-    // quill::Error when the photo leaves nothing to draw.
-    virtual ConvertedPhoto convertWorkPicture(const QString& photo, const std::function<WorkPicture()>& work,
-                                              const ConversionOptions& options) = 0;
 };
 
 } // namespace quill

@@ -4,7 +4,6 @@
 #include "FaithfulArt.h"
 #include "Fonts.h"
 #include "LightPass.h"
-#include "LogoStamp.h"
 #include "OutputWriters.h"
 #include "PhotoGrid.h"
 #include "PictureLoader.h"
@@ -16,12 +15,6 @@
 
 namespace quill {
 namespace {
-
-CellMetrics cellsFor(const ConversionOptions& options)
-{
-    const ArtModel& model = options.model == Model::Text ? kTextOnlyModel : kColourTextModel; // for its cell size
-    return options.needsFonts() ? measuredCells(model) : CellMetrics{};
-}
 
 class DrawingEngine final : public PictureEngine {
 public:
@@ -35,22 +28,7 @@ public:
     void registerBundledFonts() override { quill::registerBundledFonts(); }
     ConvertedPhoto convertPhoto(const QString& photo, const ConversionOptions& options) override
     {
-        return convertedFrom(convertToGrid(photo, options), photo, options);
-    }
-    ConvertedPhoto convertWorkPicture(const QString& photo, const std::function<WorkPicture()>& work,
-                                      const ConversionOptions& options) override
-    {
-        if (!gridFromWorkPictureOfJpeg(photo, options))
-            return convertPhoto(photo, options);
-        const CellMetrics metrics = cellsFor(options);
-        if (options.wants(OutputKind::Jpeg) || options.wants(OutputKind::Png))
-            logoOf(options.model == Model::Text ? kTextOnlyModel : kColourTextModel); // read once, kept
-        return convertedFrom(gridForOptions(photo, work(), options, metrics), photo, options);
-    }
-
-private:
-    static ConvertedPhoto convertedFrom(const ArtGrid& grid, const QString& photo, const ConversionOptions& options)
-    {
+        const ArtGrid grid = convertToGrid(photo, options);
         OutputWriters writers(grid, QFileInfo(photo).fileName(), options);
         ConvertedPhoto converted;
         converted.setPhotoSize(grid.photoSize);
@@ -78,7 +56,8 @@ ArtGrid faithfulGrid(const QString& photo, const ConversionOptions& options, Cel
 
 ArtGrid convertToGrid(const QString& photo, const ConversionOptions& options)
 {
-    const CellMetrics metrics = cellsFor(options);
+    const ArtModel& model = options.model == Model::Text ? kTextOnlyModel : kColourTextModel; // for its cell size
+    const CellMetrics metrics = options.needsFonts() ? measuredCells(model) : CellMetrics{};
     if (options.model == Model::Text && !options.faithful.isOff())
         return faithfulGrid(photo, options, metrics);
     if (hasJpegExtension(photo))
