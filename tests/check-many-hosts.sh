@@ -95,6 +95,12 @@ PasswordAuthentication no
 KbdInteractiveAuthentication no
 UsePAM no
 EOF
+  # Under the sanitizers the converters on the hosts need the test's settings (ssh passes no environment).
+  settings=""
+  for name in ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS; do
+    [ -z "${!name:-}" ] || settings+=" \"$name=${!name}\""
+  done
+  [ -z "$settings" ] || echo "SetEnv$settings" >>"$host/sshd_config" # one line: sshd takes the first
   echo "h$i $(cut -d' ' -f1,2 "$host/host_key.pub")" >>"$scratch/client/home/.ssh/known_hosts"
   printf 'Host h%s\n    HostName %s\n    HostKeyAlias h%s\n    User root\n    StrictHostKeyChecking yes\n' "$i" "$address" "$i" \
     >>"$scratch/client/home/.ssh/config"
