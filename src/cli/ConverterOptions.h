@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ConversionOptions.h"
+#include "Terminal.h"
 
 #include <QMap>
 #include <QString>
@@ -9,6 +10,9 @@
 namespace quill {
 
 inline constexpr int kMostJobs = 256;
+
+// The window assumed for a terminal that does not say its size.
+inline constexpr QSize kUnknownWindow{80, 24};
 
 // A run of the converter: what each photo is turned into, and where the results go.
 struct ConverterOptions : ConversionOptions {
@@ -25,6 +29,9 @@ struct ConverterOptions : ConversionOptions {
     bool skipExisting = false;
     QString report; // --report: a JSON line per photo appended to this file ("-": standard output)
     QStringList photos; // photos and folders as given
+    // No output was named and standard output is a terminal: the art is shown there, fitted to
+    // the window.
+    bool terminalView = false;
 
     bool isBatch() const { return !outputDir.isEmpty(); }
 };
@@ -35,8 +42,9 @@ struct ParsedArguments {
     QString error; // for UsageError
 };
 
-// Reads the command line (without the program name). Never exits and never prints.
-ParsedArguments parseConverterArguments(const QStringList& arguments);
+// Reads the command line (without the program name) for a run whose standard output is
+// `terminal`. Never exits and never prints.
+ParsedArguments parseConverterArguments(const QStringList& arguments, const TerminalSetting& terminal = {});
 
 // What preparing the colour model's text had to change, for stderr: characters that became "?",
 // and a text with nothing left to write. Empty for the text model.
