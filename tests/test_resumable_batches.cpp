@@ -142,7 +142,7 @@ private slots:
         const QStringList batch{"--output-dir", "out", "--format", "txt", "grown"};
         const Run first = convert(dir_.path(), batch);
         COMPARE_EXIT(first, 0);
-        QVERIFY2(first.err.contains("quillmark-convert: left out 1 subfolder of \"grown\"\n"), first.err.constData());
+        QVERIFY2(first.err.contains("quillmark-convert: left out 1 subfolder of \"grown\" (--recursive takes them too)\n"), first.err.constData());
         writeAll(path("grown/a.gif"), samples::gifOf(photo(20, 28, 14).convertToFormat(QImage::Format_Indexed8)));
         const Run resumed = convert(dir_.path(), QStringList{"--skip-existing"} + batch);
         COMPARE_EXIT(resumed, 0);
@@ -154,6 +154,38 @@ private slots:
             COMPARE_EXIT(alone, 0);
             QVERIFY2(readAll(path("out/") + QLatin1String(name) + ".txt") == alone.out, name);
         }
+    }
+
+    // --recursive mirrors the tree below each folder given; two folders' photos of one name are
+    // both refused, and the others converted.
+    void recursiveRunsMirrorTheTree()
+    {
+        for (const char* folder : {"dcim/100CANON", "dcim/101CANON", "more"})
+            QVERIFY(QDir(dir_.path()).mkpath(QLatin1String(folder)));
+        QVERIFY(photo(30, 20, 21).save(path("dcim/100CANON/IMG_0001.png")));
+        QVERIFY(photo(20, 30, 22).save(path("dcim/101CANON/IMG_0001.png")));
+        QVERIFY(photo(16, 16, 23).save(path("more/other.png")));
+        const Run run = convert(dir_.path(), {"--recursive", "--output-dir", "out", "--format", "txt", "dcim", "more"});
+        COMPARE_EXIT(run, 0);
+        QCOMPARE(QDir(path("out")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 (QStringList{"100CANON", "101CANON", "other.png.txt"}));
+        for (const char* name : {"100CANON/IMG_0001.png", "101CANON/IMG_0001.png"}) {
+            const Run alone = convert(dir_.path(), {"--txt", "-", QStringLiteral("dcim/") + QLatin1String(name)});
+            QVERIFY2(readAll(path("out/") + QLatin1String(name) + ".txt") == alone.out, name);
+        }
+
+        QVERIFY(QDir(dir_.path()).mkpath("again/100CANON"));
+        QVERIFY(photo(30, 20, 24).save(path("again/100CANON/IMG_0001.png")));
+        const Run clash = convert(dir_.path(), {"--recursive", "--output-dir", "clash", "--format", "txt", "dcim", "again"});
+        COMPARE_EXIT(clash, 1);
+        QVERIFY2(clash.err.contains("dcim/100CANON/IMG_0001.png: again/100CANON/IMG_0001.png would write the same "
+                                    "files, clash/100CANON/IMG_0001.png.*; neither is converted"),
+                 clash.err.constData());
+        QVERIFY2(clash.err.endsWith("1 of 3 photos converted; 2 failed.\n"), clash.err.constData());
+        QCOMPARE(QDir(path("clash")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"101CANON"});
+        const Run flat = convert(dir_.path(), {"--txt", "-", "--recursive", "more/other.png"});
+        COMPARE_EXIT(flat, 2);
+        QVERIFY2(flat.err.contains("--recursive is for folders: give --output-dir DIR"), flat.err.constData());
     }
 
     void skipExistingForOnePhoto()

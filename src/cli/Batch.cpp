@@ -5,6 +5,7 @@
 #include "Error.h"
 #include "FileNames.h"
 #include "Folders.h"
+#include "MemoryBudget.h"
 #include "NewFile.h"
 
 #include <QElapsedTimer>
@@ -88,7 +89,8 @@ Job missingOutputs(const Job& job, JobResult& result)
     return missing;
 }
 
-JobResult runJobOf(const Job& asked, const ConverterOptions& options, const QSet<QString>& photos)
+JobResult runJobOf(const Job& asked, const ConverterOptions& options, const QSet<QString>& photos,
+                   DecodeMemory* memory)
 {
     JobResult result;
     if (!asked.refused.isEmpty()) {
@@ -102,6 +104,7 @@ JobResult runJobOf(const Job& asked, const ConverterOptions& options, const QSet
     }
     // Only the missing outputs are made.
     ConverterOptions jobOptions = options;
+    jobOptions.decodeMemory = memory;
     jobOptions.outputs.clear();
     for (const auto& output : job.outputs)
         jobOptions.outputs.append(output.first);
@@ -145,11 +148,11 @@ JobResult runJobOf(const Job& asked, const ConverterOptions& options, const QSet
 
 } // namespace
 
-JobResult runJob(const Job& job, const ConverterOptions& options, const QSet<QString>& photos)
+JobResult runJob(const Job& job, const ConverterOptions& options, const QSet<QString>& photos, DecodeMemory* memory)
 {
     QElapsedTimer timer;
     timer.start();
-    JobResult result = runJobOf(job, options, photos);
+    JobResult result = runJobOf(job, options, photos, memory);
     result.milliseconds = timer.elapsed();
     return result;
 }
@@ -175,11 +178,16 @@ void runJobs(const std::vector<Job>& jobs, const ConverterOptions& options, cons
     // the pool: the latch orders the workers' last steps before the return for certain, where the
     // pool's own waiting synchronises inside Qt, out of sight of the thread sanitizer.
     std::latch finished(threads);
+    MemoryBudget budget(options.memory);
     std::atomic<size_t> next{0};
     const auto work = [&] {
         for (size_t taken = next++; taken < jobs.size(); taken = next++) {
             const Job& job = jobs[order[taken]];
-            const JobResult result = runJob(job, options, photos);
+            JobResult result;
+            {
+                JobMemory memory(&budget); // the photo's share comes back as it ends
+                result = runJob(job, options, photos, &memory);
+            }
             if (result.converted)
                 progress.converted(job.photo, result.written);
             else if (result.skipped)

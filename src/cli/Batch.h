@@ -37,9 +37,12 @@ QSet<QString> photoFiles(const QStringList& photos);
 // (unless options.overwrite) or that is one of the photos (always). With options.skipExisting an
 // output whose file exists is left alone, and a photo whose outputs all exist is not read at all.
 // Never throws.
-JobResult runJob(const Job& job, const ConverterOptions& options, const QSet<QString>& photos);
+// Its decodes reserve their memory from `memory`, when given.
+JobResult runJob(const Job& job, const ConverterOptions& options, const QSet<QString>& photos,
+                 DecodeMemory* memory = nullptr);
 
-// Runs the jobs on `workers` threads at once, the largest photo files first, each photo reported
+// Runs the jobs on `workers` threads at once, all their decodes within one budget of
+// options.memory bytes, the largest photo files first, each photo reported
 // to `progress` and to `report` (when given) as it ends. When the options need the bundled fonts,
 // registers them on the calling thread while the workers decode their first photos, and throws
 // their error after the jobs when they cannot be.

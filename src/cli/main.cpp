@@ -173,7 +173,7 @@ int main(int argc, char** argv)
             if (photo == u"-")
                 photo = standardInput->path();
     }
-    quill::PhotoList list = quill::collectPhotos(photoArguments);
+    quill::PhotoList list = quill::collectPhotos(photoArguments, options.recursive);
     if (!list.error.isEmpty())
         return usageError(list.error);
     if (!options.isBatch() && !list.folders.isEmpty())

@@ -2,6 +2,7 @@
 
 #include "ArtGrid.h"
 #include "ArtModel.h"
+#include "DecodeLimits.h"
 #include "GridPlan.h"
 #include "Outputs.h"
 #include "PrintOptions.h"
@@ -45,6 +46,11 @@ struct ConversionOptions {
     bool colourCells = false;
 
     QList<OutputKind> outputs; // what each photo is turned into, in the table's order
+
+    // The most one decode may take (--memory, when below the loader's own limit), and the run's
+    // budget each photo's decode reserves its memory from (none for one photo).
+    qint64 decodeBudget = kDecodeByteBudget;
+    DecodeMemory* decodeMemory = nullptr;
 
     bool wants(OutputKind kind) const { return outputs.contains(kind); }
     // Drawing or measuring cells needs the bundled fonts (see the table of outputs).

@@ -86,6 +86,7 @@ QImage readPng(const QByteArray& bytes, const LoadOptions& options, QSize& tooLa
         tooLarge = decoder.size();
         return {};
     }
+    reserveDecodeMemory(options, bytesFor(decoder.size(), decoder.bytesPerPixel()));
     return decodePng(bytes, options.byteBudget);
 }
 
@@ -131,6 +132,7 @@ QImage readWithQt(const QByteArray& bytes, const char* format, const LoadOptions
         tooLarge = stored;
         return {};
     }
+    reserveDecodeMemory(options, bytesFor(stored, std::max(4, depth / 8)));
     return reader.read();
 }
 
