@@ -167,8 +167,9 @@ constexpr CommandOption kOptions[] = {
      .help = "replace existing output files (they are refused otherwise); a photo given as input is never "
              "replaced"_L1},
     {.name = "skip-existing"_L1, .flag = &ConverterOptions::skipExisting, .group = OptionGroup::SeveralPhotos,
-     .help = "leave outputs whose files exist alone: a photo with all of them is skipped, one with some writes the "
-             "others; resumes a killed run"_L1,
+     .help = "keep the outputs that were made from the same photo, unchanged, with the same options (the batch's "
+             "quillmark-manifest.jsonl says so), and make the others: a photo with all of them kept is skipped; "
+             "resumes a killed run"_L1,
      .excludes = "overwrite"_L1,
      .excluded = "--skip-existing keeps the outputs that exist and --overwrite replaces them: give one"_L1},
     {.name = "report"_L1, .valueName = "FILE"_L1, .kind = OptionKind::File, .read = readReport,

@@ -5,6 +5,8 @@
 #include "DecoderMessages.h"
 #include "Error.h"
 #include "FileNames.h"
+#include "Folders.h"
+#include "OutputRecords.h"
 #include "PhotoList.h"
 #include "DrawingModuleLoader.h"
 #include "PrintedText.h"
@@ -97,10 +99,28 @@ int finishReport(quill::Report* report, int status)
     return status;
 }
 
-int convertOne(const QString& photo, const quill::ConverterOptions& options)
+// Ends the record of outputs; one that could not be written fails the run.
+int finishRecords(quill::OutputRecords* records, int status)
+{
+    if (records == nullptr)
+        return status;
+    try {
+        records->finish();
+    } catch (const quill::Error& error) {
+        printError(error.message());
+        return kExitPhotoFailed;
+    }
+    return status;
+}
+
+// One photo's outputs are recorded beside them only when a resume is asked for.
+int convertOne(const QString& photo, const quill::ConverterOptions& options, bool fromStandardInput)
 {
     const auto report = openReport(options);
-    const quill::JobResult result = quill::runJob(singleJob(photo, options), options, quill::photoFiles({photo}));
+    const auto records = options.skipExisting ? std::make_unique<quill::OutputRecords>() : nullptr;
+    quill::Job job = singleJob(photo, options);
+    job.fromStandardInput = fromStandardInput;
+    const quill::JobResult result = quill::runJob(job, options, quill::photoFiles({photo}), nullptr, records.get());
     if (report)
         report->add(photo, result);
     int status = kExitWritten;
@@ -108,19 +128,23 @@ int convertOne(const QString& photo, const quill::ConverterOptions& options)
         printError(result.error);
         status = kExitPhotoFailed;
     }
-    return finishReport(report.get(), status);
+    return finishReport(report.get(), finishRecords(records.get(), status));
 }
 
-int convertBatch(const std::vector<quill::FoundPhoto>& photos, const quill::ConverterOptions& options)
+// A batch's outputs are always recorded in its output folder, so that a later run can resume it.
+int convertBatch(const std::vector<quill::FoundPhoto>& photos, const quill::ConverterOptions& options,
+                 const QString& standardInputCopy)
 {
-    if (!QDir().mkpath(options.outputDir)) {
-        printError(QStringLiteral("cannot create the output folder \"%1\"").arg(options.outputDir));
+    try {
+        quill::makeFolders(options.outputDir);
+    } catch (const quill::Error& error) {
+        printError(error.message());
         return kExitPhotoFailed;
     }
     std::vector<quill::Job> jobs;
     QStringList paths;
     for (const quill::BatchItem& item : quill::nameOutputs(photos, options.outputDir)) {
-        quill::Job job{item.photo, {}, item.clash};
+        quill::Job job{item.photo, {}, item.clash, options.outputDir, item.photo == standardInputCopy};
         for (const quill::OutputKind kind : options.outputs)
             job.outputs.append({kind, quill::outputPath(item.outputBase, kind)});
         jobs.push_back(job);
@@ -128,12 +152,13 @@ int convertBatch(const std::vector<quill::FoundPhoto>& photos, const quill::Conv
     }
 
     const auto report = openReport(options);
+    quill::OutputRecords records;
     quill::Progress progress(stderr, isatty(fileno(stderr)) == 1, int(jobs.size()));
     progress.captureQtMessages();
     const int workers = options.jobs > 0 ? options.jobs : QThread::idealThreadCount();
-    quill::runJobs(jobs, options, quill::photoFiles(paths), workers, progress, report.get());
+    quill::runJobs(jobs, options, quill::photoFiles(paths), workers, progress, report.get(), &records);
     progress.finish();
-    return finishReport(report.get(), progress.failures() == 0 ? kExitWritten : kExitPhotoFailed);
+    return finishReport(report.get(), finishRecords(&records, progress.failures() == 0 ? kExitWritten : kExitPhotoFailed));
 }
 
 } // namespace
@@ -189,6 +214,7 @@ int main(int argc, char** argv)
     for (const QString& warning : quill::textWarnings(options))
         printError(QStringLiteral("warning: ") + warning);
 
+    const QString copy = standardInput ? standardInput->path() : QString();
     try {
         // The picture engine is loaded and loading set up once, here, before any worker starts; a
         // batch registers the fonts while its workers start.
@@ -199,7 +225,8 @@ int main(int argc, char** argv)
             if (options.needsFonts() && !options.isBatch())
                 engine->registerBundledFonts();
         }
-        return options.isBatch() ? convertBatch(list.found, options) : convertOne(list.found.front().path, options);
+        return options.isBatch() ? convertBatch(list.found, options, copy)
+                                 : convertOne(list.found.front().path, options, list.found.front().path == copy);
     } catch (const quill::Error& error) {
         printError(error.message());
     } catch (const std::exception& error) {
