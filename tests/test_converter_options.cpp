@@ -212,6 +212,13 @@ private slots:
         QTest::newRow("value given to a flag") << QStringList{"--ansi=yes", "--model", "colour", "p.jpg"}
                                                << "unexpected value after '--ansi'";
         QTest::newRow("width after = out of range") << QStringList{"--width=1001", "--txt", "-", "p"} << "from 1 to 1000";
+        QTest::newRow("unknown channel") << QStringList{"--channel", "grey", "--txt", "-", "p"}
+                                         << "unknown channel \"grey\" (red, blue, green or luma)";
+        QTest::newRow("faithful colour model") << QStringList{"--model", "colour", "--faithful", "-o", "a.png", "p"}
+                                               << "--faithful and --keep-proportions are for the text model";
+        QTest::newRow("kept proportions colour model")
+            << QStringList{"--model", "colour", "--keep-proportions", "-o", "a.png", "p"}
+            << "--faithful and --keep-proportions are for the text model";
         QTest::newRow("light too high") << QStringList{"--light", "101", "--txt", "-", "p"} << "--light takes a whole number from 0 to 100";
         QTest::newRow("light not a number") << QStringList{"--light", "much", "--txt", "-", "p"} << "not \"much\"";
         QTest::newRow("channel") << QStringList{"--channel", "purple", "--txt", "-", "p"} << "unknown channel \"purple\"";
@@ -298,6 +305,45 @@ private slots:
         const ParsedArguments parsed = parseConverterArguments(arguments);
         QCOMPARE(parsed.action, ParsedArguments::Action::UsageError);
         QVERIFY2(parsed.error.contains(error), qPrintable(parsed.error));
+    }
+
+    // --faithful sets the channel and the light as well as the cells, and --invert the light; given
+    // themselves, --channel and --light win wherever they stand.
+    void faithfulAndInvertDefaults_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("channel");
+        QTest::addColumn<int>("light");
+        QTest::addColumn<bool>("shape");
+        QTest::addColumn<bool>("keep");
+        QTest::newRow("default") << QStringList{"--txt", "-", "p.jpg"} << int(Channel::Red) << 50 << false << false;
+        QTest::newRow("luma") << QStringList{"--channel", "luma", "--txt", "-", "p.jpg"} << int(Channel::Luma) << 50
+                              << false << false;
+        QTest::newRow("faithful") << QStringList{"--faithful", "--txt", "-", "p.jpg"} << int(Channel::Luma) << 0 << true
+                                  << true;
+        QTest::newRow("faithful, own channel and light")
+            << QStringList{"--channel", "green", "--light", "30", "--faithful", "--txt", "-", "p.jpg"}
+            << int(Channel::Green) << 30 << true << true;
+        QTest::newRow("invert") << QStringList{"--invert", "--txt", "-", "p.jpg"} << int(Channel::Red) << 0 << false
+                                << false;
+        QTest::newRow("invert, own light") << QStringList{"--light", "20", "--invert", "--txt", "-", "p.jpg"}
+                                           << int(Channel::Red) << 20 << false << false;
+        QTest::newRow("invert, light 50 said") << QStringList{"--invert", "--light=50", "--txt", "-", "p.jpg"}
+                                               << int(Channel::Red) << 50 << false << false;
+        QTest::newRow("keep proportions") << QStringList{"--keep-proportions", "-o", "a.png", "p.jpg"}
+                                          << int(Channel::Red) << 50 << false << true;
+    }
+
+    void faithfulAndInvertDefaults()
+    {
+        QFETCH(QStringList, arguments);
+        const ParsedArguments parsed = parseConverterArguments(arguments);
+        QCOMPARE(parsed.error, QString());
+        QTEST(int(parsed.options.channel), "channel");
+        QTEST(parsed.options.light, "light");
+        QTEST(parsed.options.faithful.cells.shape, "shape");
+        QTEST(parsed.options.faithful.keepProportions, "keep");
+        QCOMPARE(parsed.options.faithful.inkRamp, parsed.options.faithful.cells.shape);
     }
 
     void exactOnlyWhenAsked_data()

@@ -99,6 +99,9 @@ private slots:
         QTest::addColumn<char>("character");
         QTest::newRow("white, default light") << QStringList{"white.png"} << '@';
         QTest::newRow("black, light 0") << QStringList{"--light", "0", "black.png"} << ' ';
+        // no light is added by default: black stays black (at 50 it was grey 50, rows of "<")
+        QTest::newRow("black, default light") << QStringList{"black.png"} << ' ';
+        QTest::newRow("black, light 50") << QStringList{"--light", "50", "black.png"} << '<';
         // "@ " spreads 0..127 to "@" and 128..255 to " ": read the other way, 100 is 155 and 200 is 55.
         QTest::newRow("own ramp, 100") << QStringList{"--light", "0", "--ramp", "@ ", "grey100.png"} << ' ';
         QTest::newRow("own ramp, 200") << QStringList{"--light", "0", "--ramp", "@ ", "grey200.png"} << '@';
@@ -115,14 +118,17 @@ private slots:
 
     void redPhotosCharactersAreRedOnTheWebPage()
     {
-        // With the light added the colour is the lit pixel's: 50 on each channel by default.
+        // With the light added the colour is the lit pixel's: with --invert no light is added unless
+        // --light says so, the text model adds 50 on each channel by default otherwise.
         const struct {
             QStringList arguments;
             QString colour;
             QString background;
         } cases[] = {
             {{"--invert", "--light", "0"}, "#FF0000", "#000000"},
-            {{"--invert"}, "#FF3232", "#000000"},
+            {{"--invert"}, "#FF0000", "#000000"},
+            {{"--invert", "--light", "50"}, "#FF3232", "#000000"},
+            {{"--light", "50", "--invert"}, "#FF3232", "#000000"},
             {{"--channel", "green", "--light", "0"}, "#FF0000", "#FFFFFF"},
         };
         for (const auto& expected : cases) {

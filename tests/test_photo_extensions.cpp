@@ -1,6 +1,6 @@
 // Every place outside the code that names photos by extension agrees with the table of photo
-// formats: the desktop entry's MIME types, the converter's bash completion and the open dialog's
-// filter.
+// formats: the desktop entry's MIME types, the converter's bash completion (made at build time)
+// and the open dialog's filter.
 #include "PhotoFormats.h"
 #include "PhotoPicking.h"
 
@@ -56,7 +56,9 @@ private slots:
         QStringList upper;
         for (const QString& extension : lower)
             upper += extension.toUpper();
-        const QString offered = captured(sourceFile("packaging/bash-completion/quillmark-convert"),
+        QFile completion(QStringLiteral(QUILLMARK_COMPLETION)); // made at build time
+        QVERIFY2(completion.open(QIODevice::ReadOnly), QUILLMARK_COMPLETION);
+        const QString offered = captured(QString::fromUtf8(completion.readAll()),
                                          "^_comp_quillmark_convert_photos='@\\((.*)\\)'$");
         QCOMPARE(offered, (lower + upper).join(u'|'));
     }

@@ -249,7 +249,7 @@ private slots:
         for (qsizetype i = 0; i < arguments.size(); ++i) {
             const QString& option = arguments[i];
             if (option == "--invert")
-                options.invert = true;
+                options.invert = true, options.light = 0; // no light added with it, unless --light says so
             else if (option == "--colour")
                 options.colourCells = true;
             else if (option == "--model")

@@ -103,6 +103,16 @@ QString oneFileOptions()
     return names.join(u", ") + u" and "_s + last;
 }
 
+// The same with their values, as they are given: "-o FILE, --txt FILE, ..., --ansi".
+QString oneFileOptionsAsGiven()
+{
+    QStringList names;
+    for (const CommandOption& option : commandOptions())
+        if (!option.writes.isEmpty())
+            names += option.kind == OptionKind::Flag ? optionName(option) : optionName(option) + u' ' + option.valueName;
+    return names.join(u", ");
+}
+
 // Two outputs that name the same file would overwrite each other.
 void checkDistinctFiles(const ConverterOptions& options)
 {
@@ -178,8 +188,8 @@ void checkOutputs(const QCommandLineParser& parser, ConverterOptions& options)
         if (parser.isSet(u"format"_s))
             throw UsageError{u"--format is for --output-dir; -o takes the picture's format from its name"_s};
         if (options.files.isEmpty())
-            throw UsageError{u"nothing to write: give -o FILE, --txt FILE, --html FILE, --svg FILE, --pdf FILE, "
-                             u"--ansi, or --output-dir DIR for several photos"_s};
+            throw UsageError{u"nothing to write: give %1, or --output-dir DIR for several photos"_s.arg(
+                oneFileOptionsAsGiven())};
         if (options.photos.size() > 1)
             throw UsageError{u"%1 name one file: give one photo, or --output-dir DIR for several"_s.arg(oneFileOptions())};
         checkDistinctFiles(options);

@@ -14,7 +14,7 @@ QStringList modelWords()
 
 QStringList channelWords()
 {
-    return {u"red"_s, u"blue"_s, u"green"_s};
+    return {u"red"_s, u"blue"_s, u"green"_s, u"luma"_s};
 }
 
 QStringList batchFormatWords()
@@ -52,13 +52,32 @@ constexpr CommandOption kOptions[] = {
     {.name = "model"_L1, .kind = OptionKind::Word, .words = modelWords, .read = readModel,
      .group = OptionGroup::Art,
      .help = "text: ramp characters, black on white (default); colour: your text in the photo's colours"_L1},
+    // Read before --channel and --light: they set those, which given themselves win.
+    {.name = "faithful"_L1, .read = readFaithful, .group = OptionGroup::ChangingTheArt,
+     .help = "text model: the art most like the photo (bench/faithful-bench.sh): its luminance with no light "
+             "added, each character chosen by the ink and the shape its glyph draws, the ink each cell misses "
+             "passed on to the next, the photo's proportions kept; also with --invert"_L1,
+     .models = OutputModels::TextOnly,
+     .otherModel = "--faithful and --keep-proportions are for the text model"_L1},
+    {.name = "keep-proportions"_L1, .read = readKeepProportions, .group = OptionGroup::ChangingTheArt,
+     .help = "text model: the picture, web page, SVG, PDF and text rows keep the photo's proportions: rows "
+             "thinned to rows x the cell's width / row pitch (6/7)"_L1,
+     .models = OutputModels::TextOnly,
+     .otherModel = "--faithful and --keep-proportions are for the text model"_L1},
+    {.name = "invert"_L1, .read = readInvert, .group = OptionGroup::ChangingTheArt,
+     .help = "text model: light on dark, the ramp read the other way (a white photo gives \"@\"), every output "
+             "drawn white on black; no light is added unless --light says so"_L1,
+     .models = OutputModels::TextOnly,
+     .otherModel = "--invert and --colour are for the text model; the colour model draws your text in the photo's "
+                   "colours on dark slate grey"_L1},
     {.name = "channel"_L1, .kind = OptionKind::Word, .byDefault = "red"_L1, .words = channelWords,
      .read = readChannel, .group = OptionGroup::Art,
-     .help = "text model: the channel that picks the characters ({default})"_L1, .models = OutputModels::TextOnly,
+     .help = "text model: the channel that picks the characters ({default}; luma: the photo's luminance)"_L1,
+     .models = OutputModels::TextOnly,
      .otherModel = "--channel and --light are for the text model"_L1},
     {.name = "light"_L1, .valueName = "N"_L1, .kind = OptionKind::Whole, .smallest = 0, .largest = kMostLight,
      .defaultNumber = *kTextOnlyModel.openingLight, .number = &ConverterOptions::light, .group = OptionGroup::Art,
-     .help = "text model: light added to the photo, {range} ({default})"_L1, .models = OutputModels::TextOnly,
+     .help = "text model: light added to the photo, {range} ({default}; 0 with --invert or --faithful)"_L1, .models = OutputModels::TextOnly,
      .otherModel = "--channel and --light are for the text model"_L1},
     {.name = "text"_L1, .valueName = "TEXT"_L1, .kind = OptionKind::Text, .read = readText,
      .group = OptionGroup::Art, .help = "colour model: the text to write with (default passage)"_L1,
@@ -86,12 +105,6 @@ constexpr CommandOption kOptions[] = {
      .defaultNumber = kSizeLimit, .number = &ConverterOptions::width, .group = OptionGroup::ChangingTheArt,
      .help = "reduce photos to fit N x N instead of {default} x {default} ({range}); smaller photos are not "
              "enlarged"_L1},
-    {.name = "invert"_L1, .flag = &ConverterOptions::invert, .group = OptionGroup::ChangingTheArt,
-     .help = "text model: light on dark, the ramp read the other way (a white photo gives \"@\"), every output "
-             "drawn white on black"_L1,
-     .models = OutputModels::TextOnly,
-     .otherModel = "--invert and --colour are for the text model; the colour model draws your text in the photo's "
-                   "colours on dark slate grey"_L1},
     {.name = "colour"_L1, .alias = "color"_L1, .flag = &ConverterOptions::colourCells,
      .group = OptionGroup::ChangingTheArt,
      .help = "text model: each character in its pixel's colour (after --light) in the picture, web page, ANSI, SVG "

@@ -36,8 +36,9 @@ struct CommandOption;
 using OptionReader = void (*)(const CommandOption& option, const QString& value, ConverterOptions& options);
 
 // One row of the table of options: everything the parser, the help, the range checks, the model
-// rules, the bash completion and the manual page need of one option. A new option is one row in
-// OptionTable.cpp and the field it sets.
+// and output rules and the bash completion need of one option, and what the manual page and the
+// README are held to. A new option is one row in OptionTable.cpp and the field it sets (see
+// docs/HACKING.md, "Adding an option to the converter").
 struct CommandOption {
     QLatin1StringView name;      // --name
     QLatin1StringView alias;     // another name: one letter is -o, more is --color

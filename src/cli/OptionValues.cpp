@@ -42,8 +42,33 @@ void readChannel(const CommandOption&, const QString& value, ConverterOptions& o
         options.channel = Channel::Blue;
     else if (value == u"green")
         options.channel = Channel::Green;
+    else if (value == u"luma")
+        options.channel = Channel::Luma;
     else
-        throw UsageError{u"unknown channel \"%1\" (red, blue or green)"_s.arg(value)};
+        throw UsageError{u"unknown channel \"%1\" (red, blue, green or luma)"_s.arg(value)};
+}
+
+void readFaithful(const CommandOption&, const QString&, ConverterOptions& options)
+{
+    // Read before --channel and --light, which then override these.
+    options.channel = Channel::Luma;
+    options.light = 0;
+    options.faithful.inkRamp = true;
+    options.faithful.cells.diffusion = true;
+    options.faithful.cells.shape = true;
+    options.faithful.keepProportions = true;
+}
+
+void readKeepProportions(const CommandOption&, const QString&, ConverterOptions& options)
+{
+    options.faithful.keepProportions = true;
+}
+
+void readInvert(const CommandOption&, const QString&, ConverterOptions& options)
+{
+    // Light added to a photo drawn light on dark turns its black into grey; read before --light.
+    options.invert = true;
+    options.light = 0;
 }
 
 void readText(const CommandOption&, const QString& value, ConverterOptions& options)

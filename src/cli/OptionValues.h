@@ -6,6 +6,9 @@
 namespace quill {
 
 void readModel(const CommandOption&, const QString& value, ConverterOptions& options);
+void readFaithful(const CommandOption& option, const QString& value, ConverterOptions& options);
+void readKeepProportions(const CommandOption& option, const QString& value, ConverterOptions& options);
+void readInvert(const CommandOption& option, const QString& value, ConverterOptions& options);
 void readChannel(const CommandOption&, const QString& value, ConverterOptions& options);
 void readText(const CommandOption&, const QString& value, ConverterOptions& options);
 void readTextFile(const CommandOption&, const QString& path, ConverterOptions& options);

@@ -6,6 +6,9 @@ namespace quill {
 
 bool ConversionOptions::needsFonts() const
 {
+    // Measuring the glyphs' ink and thinning the rows by the cell's shape need the cells measured.
+    if (model == Model::Text && !faithful.isOff())
+        return true;
     for (const OutputKind kind : outputs)
         if (outputFormat(kind).needsFonts)
             return true;

@@ -2,6 +2,7 @@
 
 #include "ArtGrid.h"
 #include "ArtModel.h"
+#include "CellChoice.h"
 #include "DecodeLimits.h"
 #include "GridPlan.h"
 #include "Outputs.h"
@@ -44,6 +45,9 @@ struct ConversionOptions {
     // --colour draws each character in its pixel's colour (after the light).
     bool invert = false;
     bool colourCells = false;
+    // Text model: the ways to art that looks more like its photo (--faithful, --keep-proportions);
+    // all off gives the model's own cells.
+    FaithfulChoice faithful;
 
     QList<OutputKind> outputs; // what each photo is turned into, in the table's order
 

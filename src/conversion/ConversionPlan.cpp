@@ -13,7 +13,9 @@ namespace {
 // (bench/fidelity-bench.sh).
 constexpr int kReducedDecodeOversampling = 2;
 
-TextOnlyOptions textOptionsFor(const ConversionOptions& options)
+} // namespace
+
+TextOnlyOptions textOnlyOptionsFor(const ConversionOptions& options)
 {
     TextOnlyOptions textOptions;
     textOptions.channel = options.channel;
@@ -28,14 +30,12 @@ TextOnlyOptions textOptionsFor(const ConversionOptions& options)
     return textOptions;
 }
 
-ArtGrid withCells(ArtGrid grid, const QString& photoName)
+ArtGrid requireCells(ArtGrid grid, const QString& photoName)
 {
     if (!grid.hasCells())
         throw Error(QStringLiteral("%1: the photo has nothing to draw.").arg(photoName));
     return grid;
 }
-
-} // namespace
 
 LoadOptions loadOptionsFor(const ConversionOptions& options)
 {
@@ -51,10 +51,10 @@ LoadOptions loadOptionsFor(const ConversionOptions& options)
 ArtGrid gridForOptions(const QString& photoName, const WorkPicture& work, const ConversionOptions& options,
                        CellMetrics metrics)
 {
-    return withCells(options.model == Model::Text
-                         ? composeTextOnlyGrid(work, textOptionsFor(options), metrics)
-                         : composeColourTextGrid(work, prepareText(options.memoText()), metrics),
-                     photoName);
+    return requireCells(options.model == Model::Text
+                            ? composeTextOnlyGrid(work, textOnlyOptionsFor(options), metrics)
+                            : composeColourTextGrid(work, prepareText(options.memoText()), metrics),
+                        photoName);
 }
 
 std::optional<int> addedLight(const ConversionOptions& options)
@@ -71,7 +71,7 @@ WorkPicture workPictureOfJpeg(const QString& photo, const ConversionOptions& opt
 
 bool convertsWithoutDrawing(const QString& photo, const ConversionOptions& options)
 {
-    if (options.model != Model::Text || !hasJpegExtension(photo))
+    if (options.model != Model::Text || !hasJpegExtension(photo) || !options.faithful.isOff())
         return false;
     for (const OutputKind kind : options.outputs)
         if (outputFormat(kind).maker != OutputMaker::Core)

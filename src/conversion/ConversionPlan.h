@@ -14,6 +14,12 @@ namespace quill {
 // twice the target (the grid's one area-averaging step does the rest); with --exact in full.
 LoadOptions loadOptionsFor(const ConversionOptions& options);
 
+// The text model's options for the cells: channel, ramp (reversed for --invert), ink.
+TextOnlyOptions textOnlyOptionsFor(const ConversionOptions& options);
+
+// `grid` itself; throws quill::Error when it has no cells ("PHOTO: the photo has nothing to draw.").
+ArtGrid requireCells(ArtGrid grid, const QString& photoName);
+
 // The light the options' model adds to the photo: the text model's, none for the colour model.
 std::optional<int> addedLight(const ConversionOptions& options);
 
@@ -27,8 +33,8 @@ ArtGrid gridForOptions(const QString& photoName, const WorkPicture& work, const 
 // decodes it (see loadLitReducedJpegFile). Throws quill::Error with the loader's message.
 WorkPicture workPictureOfJpeg(const QString& photo, const ConversionOptions& options);
 
-// True when converting `photo` needs nothing but the engine's core: a JPEG, the text model, and
-// only outputs the core makes (the table's OutputMaker::Core).
+// True when converting `photo` needs nothing but the engine's core: a JPEG, the text model with
+// none of its faithful choices, and only outputs the core makes (the table's OutputMaker::Core).
 bool convertsWithoutDrawing(const QString& photo, const ConversionOptions& options);
 
 } // namespace quill

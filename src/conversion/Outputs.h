@@ -37,8 +37,9 @@ constexpr OutputSet outputSet(Kinds... kinds)
 inline constexpr OutputSet kAnyOutput{~0u};
 
 // One row of the table of outputs: everything the options, batch naming and both conversion sides
-// need to know of one output. A new output is one row here, its writer in the drawing module
-// (drawing/OutputWriters.cpp) and, for one photo, its option's row in cli/OptionTable.cpp.
+// need to know of one output. A new output is a value of OutputKind, one row here, its writer in
+// the drawing module (drawing/OutputWriters.cpp; one the core makes, in CoreOutputs.cpp) and, for
+// one photo, its option's row in cli/OptionTable.cpp.
 struct OutputFormat {
     OutputKind kind;
     QLatin1StringView name;         // in --format, and the suffix of a batch's file: "txt"

@@ -1,6 +1,7 @@
 #include "PictureConversion.h"
 
 #include "ConversionPlan.h"
+#include "FaithfulArt.h"
 #include "Fonts.h"
 #include "LightPass.h"
 #include "OutputWriters.h"
@@ -37,12 +38,28 @@ public:
     }
 };
 
+// The text model's faithful grid: the photo decoded in full and lit, then scaled onto the grid
+// (one step, at the picture's own pixels when the glyphs' shapes are compared).
+ArtGrid faithfulGrid(const QString& photo, const ConversionOptions& options, CellMetrics metrics)
+{
+    LoadOptions load = loadOptionsFor(options);
+    load.reduceForTarget = 0;
+    QImage picture = asPremultiplied(loadPicture(photo, load));
+    lightInPlace(picture, options.light);
+    const QSize gridSize = artGridSize(picture.size(), options.width, options.faithful.keepProportions, metrics);
+    return requireCells(composeFaithfulGrid(viewOf(picture), gridSize, textOnlyOptionsFor(options), options.faithful,
+                                            metrics),
+                        photo);
+}
+
 } // namespace
 
 ArtGrid convertToGrid(const QString& photo, const ConversionOptions& options)
 {
     const ArtModel& model = options.model == Model::Text ? kTextOnlyModel : kColourTextModel; // for its cell size
     const CellMetrics metrics = options.needsFonts() ? measuredCells(model) : CellMetrics{};
+    if (options.model == Model::Text && !options.faithful.isOff())
+        return faithfulGrid(photo, options, metrics);
     if (hasJpegExtension(photo))
         return gridForOptions(photo, workPictureOfJpeg(photo, options), options, metrics);
     return gridForOptions(photo, loadLitReducedPicture(photo, loadOptionsFor(options), addedLight(options), options.width),

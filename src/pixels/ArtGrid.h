@@ -3,6 +3,7 @@
 #include "ArtModel.h"
 #include "CharacterRamp.h"
 #include "GridPlan.h"
+#include "LinearLight.h"
 #include "Pixels.h"
 
 #include <QByteArray>
@@ -17,8 +18,9 @@ enum class RenderOutcome {
     NoContent, // no cells: the photo had no pixels, or no rows or columns were left after the bands
 };
 
-// The channel the ramp reads, in the order the input screen lists them.
-enum class Channel { Red = 0, Blue = 1, Green = 2 };
+// The channel the ramp reads, in the order the input screen lists them; then the converter's
+// luminance, which the screen does not offer.
+enum class Channel { Red = 0, Blue = 1, Green = 2, Luma = 3 };
 
 inline quint8 channelValue(quint32 pixel, Channel channel)
 {
@@ -26,6 +28,7 @@ inline quint8 channelValue(quint32 pixel, Channel channel)
     case Channel::Red: return quint8(pixel >> 16);
     case Channel::Blue: return quint8(pixel);
     case Channel::Green: return quint8(pixel >> 8);
+    case Channel::Luma: return lumaValue(pixel);
     }
     return quint8(pixel >> 16);
 }

@@ -140,23 +140,10 @@ void noteScan(j_common_ptr common)
         stopJpegWork(common);
 }
 
-// Everything libjpeg works with for one file. It lives on the heap, so that what libjpeg's
-// functions change before a longjmp is what the code after it sees.
-struct Session {
-    jpeg_decompress_struct info{};
-    JpegErrors errors{};
+// One file's libjpeg session, with the source and the scan watch libjpeg calls back.
+struct Session : JpegSession<jpeg_decompress_struct, jpeg_destroy_decompress> {
     Source source;
     ScanWatch watch;
-    bool created = false;
-
-    Session() = default;
-    Session(const Session&) = delete;
-    Session& operator=(const Session&) = delete;
-    ~Session()
-    {
-        if (created)
-            jpeg_destroy_decompress(&info);
-    }
 };
 
 // A Huffman-coded scan spends at least one bit on each 8 x 8 block of the picture. A file

@@ -1,7 +1,7 @@
 #pragma once
 
-// How the JPEG decoder and encoder take libjpeg's errors: quietly, and back to the call that
-// started the work.
+// What the JPEG decoder and encoder share of libjpeg: its errors taken quietly and back to the
+// call that started the work, and the session that holds one libjpeg object.
 
 #include <csetjmp>
 #include <cstdio> // jpeglib.h needs FILE
@@ -34,5 +34,25 @@ inline jpeg_error_mgr* quietJpegErrors(JpegErrors& errors)
     errors.output_message = printNothing;
     return manager;
 }
+
+// Everything libjpeg works with for one picture: `Info` (jpeg_decompress_struct or
+// jpeg_compress_struct) and its errors, destroyed with `destroy` once created. It lives on the
+// heap, so that what libjpeg's functions change before a longjmp is what the code after it sees;
+// each side derives its own source or destination beside it.
+template <typename Info, void (*destroy)(Info*)>
+struct JpegSession {
+    Info info{};
+    JpegErrors errors{};
+    bool created = false; // set once jpeg_create_(de)compress has run
+
+    JpegSession() = default;
+    JpegSession(const JpegSession&) = delete;
+    JpegSession& operator=(const JpegSession&) = delete;
+    ~JpegSession()
+    {
+        if (created)
+            destroy(&info);
+    }
+};
 
 } // namespace quill

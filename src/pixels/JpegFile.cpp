@@ -6,21 +6,38 @@
 #include "JpegDecoder.h"
 #include "LightRows.h"
 
-#include <QFile>
+#include <QBuffer>
 
 #include <algorithm>
 #include <vector>
 
 namespace quill {
 
+namespace {
+
+// The photo's bytes as the device libjpeg and the survey read; shares them, copies nothing.
+class BytesDevice : public QBuffer {
+public:
+    explicit BytesDevice(const PhotoSource& photo)
+    {
+        setData(photo.bytes());
+        open(QIODevice::ReadOnly);
+    }
+};
+
+} // namespace
+
 PixelImage loadJpegFile(const QString& path, const LoadOptions& options)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw errors::cannotOpenFile(path, file.errorString());
+    return loadJpegFile(PhotoSource::read(path, options.byteBudget), options);
+}
+
+PixelImage loadJpegFile(const PhotoSource& photo, const LoadOptions& options)
+{
+    BytesDevice file(photo);
     PixelImage picture = decodeJpeg(file, options);
     if (picture.isEmpty())
-        throw errors::loadingBitmapFailed(path);
+        throw errors::loadingBitmapFailed(photo.path());
     const int largest = std::max(1, options.largestSide);
     if (std::max(picture.width(), picture.height()) > largest) {
         const QSize size = fittedInto(picture.size(), largest);
@@ -55,14 +72,12 @@ private:
     std::vector<quint32> rows_;
 };
 
-WorkPicture loadReduced(const QString& path, const LoadOptions& options, std::optional<int> light, int limit)
+WorkPicture loadReduced(const PhotoSource& photo, const LoadOptions& options, std::optional<int> light, int limit)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw errors::cannotOpenFile(path, file.errorString());
+    BytesDevice file(photo);
     JpegReader reader(file, options);
     if (!reader.isValid())
-        throw errors::loadingBitmapFailed(path);
+        throw errors::loadingBitmapFailed(photo.path());
     // A reduced decode is planned as the photo in full (see reduceToFit); a full one on itself.
     const bool plannedInFull = options.reduceForTarget > 0;
     const QSize decoded = reader.decodedSize();
@@ -71,8 +86,7 @@ WorkPicture loadReduced(const QString& path, const LoadOptions& options, std::op
                          && reduction.reduces && reduction.scaled.width() < decoded.width()
                          && reduction.scaled.height() < decoded.height();
     if (!streams) {
-        file.close();
-        PixelImage picture = loadJpegFile(path, options);
+        PixelImage picture = loadJpegFile(photo, options); // the same bytes, not the file again
         if (light)
             lightInPlace(picture, *light);
         const QSize upright = reader.orientation() >= 5 ? reader.storedSize().transposed() : reader.storedSize();
@@ -85,7 +99,7 @@ WorkPicture loadReduced(const QString& path, const LoadOptions& options, std::op
     AreaReducer reducer(decoded, scaled);
     LitReducedRows rows(decoded.width(), light, reducer);
     if (!reader.decode(rows))
-        throw errors::loadingBitmapFailed(path);
+        throw errors::loadingBitmapFailed(photo.path());
     WorkPicture work = placeReduced(scaled, reduction, limit);
     work.photoSize = reader.storedSize();
     return work;
@@ -95,12 +109,22 @@ WorkPicture loadReduced(const QString& path, const LoadOptions& options, std::op
 
 WorkPicture loadLitReducedJpegFile(const QString& path, const LoadOptions& options, std::optional<int> light, int limit)
 {
-    return loadReduced(path, options, light, limit);
+    return loadLitReducedJpegFile(PhotoSource::read(path, options.byteBudget), options, light, limit);
+}
+
+WorkPicture loadLitReducedJpegFile(const PhotoSource& photo, const LoadOptions& options, std::optional<int> light, int limit)
+{
+    return loadReduced(photo, options, light, limit);
 }
 
 WorkPicture loadReducedJpegFile(const QString& path, const LoadOptions& options, int limit)
 {
-    return loadReduced(path, options, std::nullopt, limit);
+    return loadReducedJpegFile(PhotoSource::read(path, options.byteBudget), options, limit);
+}
+
+WorkPicture loadReducedJpegFile(const PhotoSource& photo, const LoadOptions& options, int limit)
+{
+    return loadReduced(photo, options, std::nullopt, limit);
 }
 
 } // namespace quill

@@ -37,22 +37,9 @@ void endDestination(j_compress_ptr info)
                                qsizetype(sizeof destination->buffer - destination->free_in_buffer));
 }
 
-// Everything libjpeg works with for one picture, on the heap so that what it changes before a
-// longjmp is what the code after it sees.
-struct Session {
-    jpeg_compress_struct info{};
-    JpegErrors errors{};
+// One picture's libjpeg session, with the destination its bytes go to.
+struct Session : JpegSession<jpeg_compress_struct, jpeg_destroy_compress> {
     Destination destination;
-    bool created = false;
-
-    Session() = default;
-    Session(const Session&) = delete;
-    Session& operator=(const Session&) = delete;
-    ~Session()
-    {
-        if (created)
-            jpeg_destroy_compress(&info);
-    }
 };
 
 // The density Qt's writer records: dots per inch when the dots per metre are nearer a whole

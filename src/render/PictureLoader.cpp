@@ -2,7 +2,6 @@
 
 #include "JpegFile.h"
 #include "JxrDecoder.h"
-#include "PhotoFile.h"
 #include "PhotoFormats.h"
 #include "PixelBridge.h"
 #include "PngDecoder.h"
@@ -172,17 +171,23 @@ Error loadFailure(const QString& path, const LoadOptions& options, QSize tooLarg
 
 QImage loadPicture(const QString& path, const LoadOptions& options)
 {
-    prepareLoading();
     if (!hasDecoderFor(path))
         throw errors::loadingBitmapFailed(path);
-    requirePhotoFile(path);
-    if (hasJpegExtension(path))
-        return toImage(loadJpegFile(path, options));
-
     // A file larger than the decode budget is not read at all.
-    const QByteArray bytes = readPhotoFile(path, options.byteBudget);
+    return loadPicture(PhotoSource::read(path, options.byteBudget), options);
+}
+
+QImage loadPicture(const PhotoSource& photo, const LoadOptions& options)
+{
+    prepareLoading();
+    const QString& path = photo.path();
+    if (!hasDecoderFor(path))
+        throw errors::loadingBitmapFailed(path);
+    if (hasJpegExtension(path))
+        return toImage(loadJpegFile(photo, options));
+
     QSize tooLarge;
-    QImage picture = decodePictureBytes(bytes, path, options, tooLarge);
+    QImage picture = decodePictureBytes(photo.bytes(), path, options, tooLarge);
     if (picture.isNull())
         throw loadFailure(path, options, tooLarge);
 
@@ -199,12 +204,18 @@ QImage loadPicture(const QString& path, const LoadOptions& options)
 
 WorkPicture loadReducedPicture(const QString& path, const LoadOptions& options, int limit)
 {
-    if (hasDecoderFor(path) && hasJpegExtension(path)) {
+    if (!hasDecoderFor(path))
+        throw errors::loadingBitmapFailed(path);
+    return loadReducedPicture(PhotoSource::read(path, options.byteBudget), options, limit);
+}
+
+WorkPicture loadReducedPicture(const PhotoSource& photo, const LoadOptions& options, int limit)
+{
+    if (hasDecoderFor(photo.path()) && hasJpegExtension(photo.path())) {
         prepareLoading();
-        requirePhotoFile(path);
-        return loadReducedJpegFile(path, options, limit);
+        return loadReducedJpegFile(photo, options, limit);
     }
-    const QImage picture = loadPicture(path, options);
+    const QImage picture = loadPicture(photo, options);
     return reduceToFit(viewOf(picture), limit);
 }
 

@@ -3,7 +3,6 @@
 #include "AreaReducer.h"
 #include "LightPass.h"
 #include "LightRows.h"
-#include "PhotoFile.h"
 #include "PictureLoader.h"
 #include "PixelBridge.h"
 #include "PngDecoder.h"
@@ -94,13 +93,20 @@ WorkPicture wholeLitReduced(QImage picture, std::optional<int> light, int limit)
 
 WorkPicture loadLitReducedPicture(const QString& path, const LoadOptions& options, std::optional<int> light, int limit)
 {
+    if (!hasDecoderFor(path))
+        throw errors::loadingBitmapFailed(path);
+    return loadLitReducedPicture(PhotoSource::read(path, options.byteBudget), options, light, limit);
+}
+
+WorkPicture loadLitReducedPicture(const PhotoSource& photo, const LoadOptions& options, std::optional<int> light, int limit)
+{
+    const QString& path = photo.path();
     const QString suffix = QFileInfo(path).suffix().toLower();
     const bool png = suffix == u"png", tiff = suffix == u"tif" || suffix == u"tiff";
     if (!hasDecoderFor(path) || (!png && !tiff))
-        return wholeLitReduced(loadPicture(path, options), light, limit);
+        return wholeLitReduced(loadPicture(photo, options), light, limit);
 
-    requirePhotoFile(path);
-    const QByteArray bytes = readPhotoFile(path, options.byteBudget);
+    const QByteArray& bytes = photo.bytes();
     // A header whose claim the file cannot hold fails as loadPicture fails it.
     if (!bytesCanHoldClaim(bytes, png ? "png" : "tiff"))
         throw errors::loadingBitmapFailed(path);
@@ -131,7 +137,7 @@ WorkPicture loadLitReducedPicture(const QString& path, const LoadOptions& option
             return reducer.finish(limit);
         }
     }
-    return wholeLitReduced(loadPicture(path, options), light, limit);
+    return wholeLitReduced(loadPicture(photo, options), light, limit); // the same bytes again
 }
 
 } // namespace quill

@@ -2,6 +2,7 @@
 
 #include "DecodeLimits.h"
 #include "GridPlan.h"
+#include "PhotoSource.h"
 
 #include <QString>
 
@@ -16,6 +17,9 @@ namespace quill {
 // needs no scaling to options.largestSide is lit and reduced row by row as it is decoded, so that
 // its decoded picture is never held whole. Throws as loadPicture does.
 WorkPicture loadLitReducedPicture(const QString& path, const LoadOptions& options, std::optional<int> light,
+                                  int limit = kSizeLimit);
+// The same from the photo's bytes already read (the file is read once either way).
+WorkPicture loadLitReducedPicture(const PhotoSource& photo, const LoadOptions& options, std::optional<int> light,
                                   int limit = kSizeLimit);
 
 } // namespace quill

@@ -40,10 +40,12 @@ constexpr int kPreviewSide = 1600;
 // decode fails, no input screen stays up.
 QImage decodeBehindPreview(QWidget& startScreen, const QString& photo)
 {
-    std::future<QImage> whole = std::async(std::launch::async, [photo] { return quill::loadPicture(photo); });
+    // Read once: both decodes read the same bytes.
+    const quill::PhotoSource source = quill::PhotoSource::read(photo);
+    std::future<QImage> whole = std::async(std::launch::async, [source] { return quill::loadPicture(source); });
     try {
-        Form2->ShowPreview(quill::whilePainting(startScreen, [&photo] {
-            return quill::loadPicture(photo, {.reduceForTarget = kPreviewSide});
+        Form2->ShowPreview(quill::whilePainting(startScreen, [&source] {
+            return quill::loadPicture(source, {.reduceForTarget = kPreviewSide});
         }));
         Form2->Show();
         quill::paintNow(*Form2);
