@@ -521,8 +521,7 @@ private slots:
         const Run run = convert(dir_.path(), {"--output-dir", "out", "--format", "png,txt,html", "in"});
         COMPARE_EXIT(run, 1);
         QCOMPARE(filesIn(path("out")),
-                 (QStringList{"one.png.html", "one.png.png", "one.png.txt", "quillmark-manifest.jsonl", "two.bmp.html",
-                              "two.bmp.png", "two.bmp.txt"}));
+                 (QStringList{"one.png.html", "one.png.png", "one.png.txt", "two.bmp.html", "two.bmp.png", "two.bmp.txt"}));
         QVERIFY2(run.err.contains("quillmark-convert: [") && run.err.contains("Loading bitmap failed (in/broken.jpg).\n"),
                  run.err.constData());
         QVERIFY2(run.err.contains("] in/one.png -> out/one.png.png, out/one.png.txt, out/one.png.html\n"), run.err.constData());
@@ -538,7 +537,7 @@ private slots:
         savePhoto(greyPhoto(5, 4, 4), path("in/a.png"));
         const Run run = convert(dir_.path(), {"--light", "0", "--output-dir", "out", "--format", "txt", "in"});
         COMPARE_EXIT(run, 0);
-        QCOMPARE(filesIn(path("out")), (QStringList{"a.bmp.txt", "a.png.txt", "quillmark-manifest.jsonl"}));
+        QCOMPARE(filesIn(path("out")), (QStringList{"a.bmp.txt", "a.png.txt"}));
         QCOMPARE(readAll(path("out/a.bmp.txt")), expectedRows(greyPhoto(5, 4, 3), 0));
         QCOMPARE(readAll(path("out/a.png.txt")), expectedRows(greyPhoto(5, 4, 4), 0));
     }
@@ -578,10 +577,9 @@ private slots:
         COMPARE_EXIT(one, 0);
         const Run three = convert(dir_.path(), QStringList{"--jobs", "3", "--output-dir", "three"} + formats + QStringList{"in"});
         COMPARE_EXIT(three, 0);
-        QStringList files = filesIn(path("one"));
-        QCOMPARE(filesIn(path("three")), files);
-        QVERIFY(files.removeOne("quillmark-manifest.jsonl")); // its lines in the order the photos ended
+        const QStringList files = filesIn(path("one"));
         QCOMPARE(files.size(), 18);
+        QCOMPARE(filesIn(path("three")), files);
         for (const QString& file : files)
             QVERIFY2(readAll(path("one/" + file)) == readAll(path("three/" + file)), qPrintable(file));
     }

@@ -606,7 +606,7 @@ private slots:
         QVERIFY(svg.open(QIODevice::ReadOnly) && pdf.open(QIODevice::ReadOnly));
         QVERIFY(svg.read(5) == "<?xml");
         QVERIFY(pdf.read(5) == "%PDF-");
-        QCOMPARE(QDir(path("batch")).entryList(QDir::Files).size(), 3); // and the record of outputs
+        QCOMPARE(QDir(path("batch")).entryList(QDir::Files).size(), 2);
     }
 };
 

@@ -34,7 +34,7 @@ QStringList filesIn(const QString& folder)
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
 }
 
-const QString kRecord = QStringLiteral("quillmark-manifest.jsonl");
+const QString kRecord = QStringLiteral(".quillmark.manifest.jsonl");
 
 // The outputs of a folder: its files but the record of them.
 QStringList outputsIn(const QString& folder)
@@ -132,8 +132,8 @@ private slots:
         QVERIFY2(run.err.contains("] small/a.bmp -> out/a.bmp.txt\n"), run.err.constData());
         QCOMPARE(readAll(path("out/a.bmp.png")), QByteArray("left alone"));
         QCOMPARE(readAll(path("out/a.bmp.txt")), aText);
-        QCOMPARE(filesIn(path("out")), (QStringList{"a.bmp.png", "a.bmp.txt", "a.png.png", "a.png.txt", "b.bmp.png",
-                                                     "b.bmp.txt", "c.png.png", "c.png.txt", kRecord}));
+        QCOMPARE(filesIn(path("out")), (QStringList{kRecord, "a.bmp.png", "a.bmp.txt", "a.png.png", "a.png.txt",
+                                                     "b.bmp.png", "b.bmp.txt", "c.png.png", "c.png.txt"}));
 
         // Without --skip-existing the same run refuses every photo: nothing else changed.
         const Run refused = convert(dir_.path(), batch);
@@ -178,7 +178,8 @@ private slots:
         const Run run = convert(dir_.path(), {"--recursive", "--output-dir", "out", "--format", "txt", "dcim", "more"});
         COMPARE_EXIT(run, 0);
         QCOMPARE(QDir(path("out")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
-                 (QStringList{"100CANON", "101CANON", "other.png.txt", kRecord}));
+                 (QStringList{"100CANON", "101CANON", "other.png.txt"}));
+        QVERIFY(QFile::exists(path("out/") + kRecord));
         for (const char* name : {"100CANON/IMG_0001.png", "101CANON/IMG_0001.png"}) {
             const Run alone = convert(dir_.path(), {"--txt", "-", QStringLiteral("dcim/") + QLatin1String(name)});
             QVERIFY2(readAll(path("out/") + QLatin1String(name) + ".txt") == alone.out, name);
@@ -192,7 +193,7 @@ private slots:
                                     "files, clash/100CANON/IMG_0001.png.*; neither is converted"),
                  clash.err.constData());
         QVERIFY2(clash.err.endsWith("1 of 3 photos converted; 2 failed.\n"), clash.err.constData());
-        QCOMPARE(QDir(path("clash")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), (QStringList{"101CANON", kRecord}));
+        QCOMPARE(QDir(path("clash")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"101CANON"});
         const Run flat = convert(dir_.path(), {"--txt", "-", "--recursive", "more/other.png"});
         COMPARE_EXIT(flat, 2);
         QVERIFY2(flat.err.contains("--recursive is for folders: give --output-dir DIR"), flat.err.constData());
@@ -320,6 +321,30 @@ private slots:
         QVERIFY2(resumed.err.endsWith("1 of 2 photos converted, 1 skipped.\n"), resumed.err.constData());
         QVERIFY(readAll(path("out/b.png.txt")) != "half a run's");
 
+        // Being written at this moment by another run that is alive (this test, as far as the
+        // converter can tell): that run's to write, so kept; by one whose process is gone, remade.
+        const QByteArray boot = readAll("/proc/sys/kernel/random/boot_id").trimmed();
+        const QByteArray stat = readAll("/proc/self/stat");
+        const QByteArray start = stat.mid(stat.lastIndexOf(')') + 2).split(' ').value(19);
+        QVERIFY(!boot.isEmpty() && !start.isEmpty());
+        for (const QByteArray& writer : {boot + ' ' + QByteArray::number(getpid()) + ' ' + start,
+                                         boot + ' ' + QByteArray::number(getpid()) + " 1"}) {
+            writeAll(path("out/b.png.txt"), "another run's");
+            QVERIFY(record.open(QIODevice::Append));
+            record.write(QJsonDocument(QJsonObject{{"file", "b.png.txt"}, {"made", false},
+                                                   {"photo", QDir::cleanPath(path("x/b.png"))},
+                                                   {"writer", QString::fromLatin1(writer)}})
+                             .toJson(QJsonDocument::Compact)
+                         + '\n');
+            record.close();
+            const Run alive = convert(dir_.path(), QStringList{"--skip-existing"} + batch + QStringList{"x"});
+            COMPARE_EXIT(alive, 0);
+            const bool live = writer.endsWith(' ' + start);
+            QVERIFY2(alive.err.endsWith(live ? "0 of 2 photos converted, 2 skipped.\n" : "1 of 2 photos converted, 1 skipped.\n"),
+                     alive.err.constData());
+            QCOMPARE(readAll(path("out/b.png.txt")) == "another run's", live);
+        }
+
         // y/a.png has the name of x/a.png's outputs in the same folder: refused, not kept.
         const Run other = convert(dir_.path(), QStringList{"--skip-existing"} + batch + QStringList{"y"});
         COMPARE_EXIT(other, 1);
@@ -358,7 +383,7 @@ private slots:
         QCOMPARE(killed.exitStatus(), QProcess::CrashExit);
         const int leftByTheKill = int(outputsIn(path("killed")).size());
         QVERIFY2(leftByTheKill > 0 && leftByTheKill < files.size(), qPrintable(QString::number(leftByTheKill)));
-        QCOMPARE(filesIn(path("killed")), outputsIn(path("killed")) + QStringList{kRecord}); // nothing else
+        QCOMPARE(filesIn(path("killed")), QStringList{kRecord} + outputsIn(path("killed"))); // nothing else
         for (const QString& file : outputsIn(path("killed"))) // whole files only
             QVERIFY2(readAll(path("killed/" + file)) == readAll(path("clean/" + file)), qPrintable(file));
 

@@ -1,5 +1,7 @@
 #include "Error.h"
 
+#include <cstring>
+
 namespace quill::errors {
 
 Error loadingBitmapFailed(const QString& path)
@@ -35,6 +37,18 @@ Error cannotOpenFile(const QString& path, const QString& reason)
 Error cannotCreateFile(const QString& path, const QString& reason)
 {
     return Error(QStringLiteral("Cannot create file \"%1\". %2").arg(path, reason));
+}
+
+Error cannotWriteFile(const QString& path, const QString& reason)
+{
+    return Error(QStringLiteral("Cannot write file \"%1\". %2").arg(path, reason));
+}
+
+QString systemReason(int error)
+{
+    // strerror_r's GNU form: the text may live in the buffer or be a static string of its own.
+    char buffer[256];
+    return QString::fromLocal8Bit(strerror_r(error, buffer, sizeof buffer));
 }
 
 } // namespace quill::errors

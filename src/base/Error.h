@@ -33,6 +33,11 @@ Error savingBitmapFailed();
 Error cannotOpenFile(const QString& path, const QString& reason);
 // The file-creation error: names the path and the system's reason.
 Error cannotCreateFile(const QString& path, const QString& reason);
+// A file that was created but could not be written whole: names the path and the system's reason.
+Error cannotWriteFile(const QString& path, const QString& reason);
+
+// The system's reason for an error number (strerror), as every message gives it.
+QString systemReason(int error);
 } // namespace errors
 
 } // namespace quill

@@ -14,6 +14,7 @@
 #include <QThreadPool>
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <exception>
 #include <latch>
@@ -26,15 +27,10 @@ namespace {
 
 void writeToStdout(const QByteArray& bytes)
 {
+    errno = 0;
     if (std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) != size_t(bytes.size())
         || std::fflush(stdout) != 0)
-        throw Error(QStringLiteral("cannot write to standard output"));
-}
-
-bool nameExists(const QString& path)
-{
-    struct stat status {};
-    return ::lstat(fileNameBytes(path).constData(), &status) == 0;
+        throw Error(QStringLiteral("cannot write to standard output: %1").arg(errors::systemReason(errno)));
 }
 
 // The path with every link and "..", as the system resolves it; empty when it does not exist.
@@ -63,6 +59,20 @@ QSet<QString> photoFiles(const QStringList& photos)
 
 namespace {
 
+// Writes a new file; false when, with --skip-existing, another run has given the name a file
+// meanwhile, which is then kept as any existing output is.
+bool writeOrKeep(const QString& path, const QByteArray& bytes, const ConverterOptions& options)
+{
+    try {
+        writeNewFile(path, bytes);
+    } catch (const FileExistsError&) {
+        if (!options.skipExisting)
+            throw;
+        return false;
+    }
+    return true;
+}
+
 // The folder whose record an output goes into.
 QString recordFolder(const Job& job, const QString& path)
 {
@@ -83,13 +93,19 @@ QList<PlannedOutput> planOutputs(const Job& job, const ConverterOptions& options
     QList<PlannedOutput> planned;
     for (const auto& [kind, path] : job.outputs) {
         // Standard output, a device or a pipe is written to, never kept.
-        if (path == u"-" || isStreamTarget(path) || !nameExists(path)) {
+        if (path == u"-" || isStreamTarget(path) || !nameTaken(path)) {
             planned.append({kind, path});
             continue;
         }
         const QString target = canonicalPath(path);
         if (!target.isEmpty() && photos.contains(target)) {
             result.error = QStringLiteral("%1: \"%2\" is one of the photos; it is never overwritten").arg(job.photo, path);
+            return {};
+        }
+        // A folder is no file to replace: --overwrite would fail on it too.
+        struct stat status {};
+        if (::lstat(fileNameBytes(path).constData(), &status) == 0 && S_ISDIR(status.st_mode)) {
+            result.error = errors::cannotWriteFile(path, errors::systemReason(EISDIR)).message();
             return {};
         }
         if (options.overwrite) {
@@ -101,6 +117,7 @@ QList<PlannedOutput> planOutputs(const Job& job, const ConverterOptions& options
                                   : OutputRecords::Standing::Unrecorded;
         switch (standing) {
         case OutputRecords::Standing::Current:
+        case OutputRecords::Standing::InHand: // another run at once writes it, and keeps it
             result.kept += path;
             continue;
         case OutputRecords::Standing::Stale: // ours, made from the photo as it was or with other options
@@ -162,16 +179,20 @@ JobResult runJobOf(const Job& job, const ConverterOptions& options, const QSet<Q
                 const QString folder = recordFolder(job, output.path);
                 if (records != nullptr)
                     records->writing(folder, output.path, state);
-                if (output.replaces)
+                if (output.replaces) {
                     replaceFile(output.path, bytes);
-                else
-                    writeNewFile(output.path, bytes);
+                } else if (!writeOrKeep(output.path, bytes, options)) {
+                    result.kept += output.path; // another run at once named it first
+                    continue;
+                }
                 if (records != nullptr)
                     records->made(folder, output.path, state, artFingerprint(options, output.kind));
             }
             result.written += output.path;
         }
-        result.converted = true;
+        // Two runs at once: the one that named a file first wrote it; the other keeps it.
+        result.converted = !result.written.isEmpty() || result.kept.isEmpty();
+        result.skipped = !result.converted;
     } catch (const Error& error) {
         result.error = error.message();
     } catch (const std::bad_alloc&) {

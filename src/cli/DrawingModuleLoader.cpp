@@ -2,11 +2,13 @@
 
 #include "Error.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QLibrary>
 
 #include <atomic>
 #include <mutex>
+#include <sys/auxv.h>
 
 #ifndef QUILLMARK_INSTALLED_MODULE_DIR
 #define QUILLMARK_INSTALLED_MODULE_DIR "../lib/quillmark"
@@ -24,7 +26,11 @@ std::atomic<PictureEngine*> engineInUse{nullptr};
 // it is looked for there only, never on a search path.
 PictureEngine& loadDrawingModule()
 {
-    const QString programDir = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
+    // Without /proc (a container or chroot), the name the program was started by; a program
+    // found on PATH is started by its full name, and the converter never changes its folder.
+    const QFileInfo self(QStringLiteral("/proc/self/exe"));
+    const QString programDir = self.exists() ? self.canonicalPath()
+        : QFileInfo(QFile::decodeName(reinterpret_cast<const char*>(::getauxval(AT_EXECFN)))).canonicalPath();
     QStringList tried;
     for (const QString& dir : {programDir, programDir + u'/' + QStringLiteral(QUILLMARK_INSTALLED_MODULE_DIR)}) {
         const QString path = dir + u'/' + QLatin1StringView(kModuleName) + QStringLiteral(".so");

@@ -181,7 +181,7 @@ constexpr CommandOption kOptions[] = {
              "replaced"_L1},
     {.name = "skip-existing"_L1, .flag = &ConverterOptions::skipExisting, .group = OptionGroup::SeveralPhotos,
      .help = "keep the outputs that were made from the same photo, unchanged, with the same options (the batch's "
-             "quillmark-manifest.jsonl says so), and make the others: a photo with all of them kept is skipped; "
+             ".quillmark.manifest.jsonl says so), and make the others: a photo with all of them kept is skipped; "
              "resumes a killed run"_L1,
      .excludes = "overwrite"_L1,
      .excluded = "--skip-existing keeps the outputs that exist and --overwrite replaces them: give one"_L1},

@@ -62,6 +62,52 @@ QString relativeTo(const QString& root, const QString& output)
     return output.startsWith(prefix) ? output.mid(prefix.size()) : QFileInfo(output).fileName();
 }
 
+QByteArray firstLineOf(const char* path)
+{
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    char buffer[1024];
+    const ssize_t got = ::read(fd, buffer, sizeof buffer - 1);
+    ::close(fd);
+    return got > 0 ? QByteArray(buffer, got).split('\n').first() : QByteArray();
+}
+
+// When the process started, in clock ticks since the boot: field 22 of /proc/PID/stat, after the
+// name, which may hold spaces and brackets.
+QByteArray startOf(const QByteArray& pid)
+{
+    const QByteArray stat = firstLineOf("/proc/" + pid + "/stat");
+    const qsizetype nameEnd = stat.lastIndexOf(')');
+    if (nameEnd < 0)
+        return {};
+    const QList<QByteArray> fields = stat.mid(nameEnd + 2).split(' ');
+    return fields.size() > 19 ? fields[19] : QByteArray();
+}
+
+// This process as a writer: "BOOT PID START", or empty without /proc, when no writer is known.
+QByteArray thisWriter()
+{
+    static const QByteArray writer = [] {
+        const QByteArray boot = firstLineOf("/proc/sys/kernel/random/boot_id");
+        const QByteArray pid = QByteArray::number(::getpid());
+        const QByteArray start = startOf(pid);
+        return boot.isEmpty() || start.isEmpty() ? QByteArray() : boot + ' ' + pid + ' ' + start;
+    }();
+    return writer;
+}
+
+// True when `writer` is another run that is still alive: the same boot, and its process id held
+// by a process that started when it did.
+bool isAnotherLiveRun(const QByteArray& writer)
+{
+    const QList<QByteArray> parts = writer.split(' ');
+    const QList<QByteArray> mine = thisWriter().split(' ');
+    if (parts.size() != 3 || mine.size() != 3 || parts[0] != mine[0] || writer == thisWriter())
+        return false;
+    return startOf(parts[1]) == parts[2];
+}
+
 } // namespace
 
 PhotoState photoStateOf(const QString& path, bool fromStandardInput)
@@ -102,9 +148,9 @@ PhotoState photoStateOf(const QString& path, bool fromStandardInput)
 struct OutputRecords::Folder {
     QString path; // of the record file
     QHash<QString, Line> last; // the last line of each output, by its path inside the folder
+    qint64 read = 0; // the bytes of whole lines read so far
     int fd = -1;
     bool endsInLineFeed = true;
-    int error = 0;
 };
 
 OutputRecords::~OutputRecords()
@@ -121,12 +167,18 @@ OutputRecords::Folder& OutputRecords::folder(const QString& root)
         return *found;
     found = std::make_shared<Folder>();
     found->path = (root.endsWith(u'/') ? root : root + u'/') + QLatin1String(kFileName);
-    const int fd = ::open(fileNameBytes(found->path).constData(), O_RDONLY | O_CLOEXEC);
+    readNewLines(*found);
+    return *found;
+}
+
+void OutputRecords::readNewLines(Folder& records)
+{
+    const int fd = ::open(fileNameBytes(records.path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        return *found;
+        return;
     QByteArray bytes;
     char buffer[64 * 1024];
-    for (ssize_t got; (got = ::read(fd, buffer, sizeof buffer)) != 0;) {
+    for (ssize_t got; (got = ::pread(fd, buffer, sizeof buffer, records.read + bytes.size())) != 0;) {
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
@@ -134,11 +186,14 @@ OutputRecords::Folder& OutputRecords::folder(const QString& root)
         bytes.append(buffer, got);
     }
     ::close(fd);
-    found->endsInLineFeed = bytes.isEmpty() || bytes.endsWith('\n');
-    const QList<QByteArray> lines = bytes.split('\n');
-    // A last line without its line feed was cut short by a kill or a full disk: not taken.
-    for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
-        const QJsonObject object = QJsonDocument::fromJson(lines[i]).object();
+    if (records.fd < 0) // lines of others' runs only matter to our own appends before we write
+        records.endsInLineFeed = bytes.isEmpty() ? records.endsInLineFeed : bytes.endsWith('\n');
+    // A last line without its line feed was cut short by a kill or a full disk, or is being
+    // written by another run: not taken yet.
+    const qsizetype whole = bytes.lastIndexOf('\n') + 1;
+    records.read += whole;
+    for (const QByteArray& text : bytes.left(whole).split('\n')) {
+        const QJsonObject object = QJsonDocument::fromJson(text).object();
         const QString file = object.value(u"file").toString();
         if (file.isEmpty())
             continue;
@@ -149,24 +204,38 @@ OutputRecords::Folder& OutputRecords::folder(const QString& root)
         line.photo.modified = object.value(u"modified").toString().toLongLong();
         line.photo.digest = object.value(u"digest").toString().toLatin1();
         line.options = object.value(u"options").toString().toLatin1();
-        found->last.insert(pathOfLine(file), line);
+        line.writer = object.value(u"writer").toString().toLatin1();
+        records.last.insert(pathOfLine(file), line);
     }
-    return *found;
 }
 
-OutputRecords::Standing OutputRecords::standing(const QString& root, const QString& output, const PhotoState& photo,
-                                                const QByteArray& options)
+OutputRecords::Standing OutputRecords::standingOf(const Folder& records, const QString& file, const PhotoState& photo,
+                                                  const QByteArray& options) const
 {
-    const std::lock_guard lock(mutex_);
-    const Folder& records = folder(root);
-    const auto line = records.last.constFind(relativeTo(root, output));
+    const auto line = records.last.constFind(file);
     if (line == records.last.constEnd())
         return Standing::Unrecorded;
     if (line->photo.photo != photo.photo)
         return Standing::Foreign;
     if (line->made && line->photo == photo && photo.size >= 0 && line->options == options)
         return Standing::Current;
+    if (!line->made && isAnotherLiveRun(line->writer))
+        return Standing::InHand;
     return Standing::Stale;
+}
+
+OutputRecords::Standing OutputRecords::standing(const QString& root, const QString& output, const PhotoState& photo,
+                                                const QByteArray& options)
+{
+    const std::lock_guard lock(mutex_);
+    Folder& records = folder(root);
+    const QString file = relativeTo(root, output);
+    const Standing first = standingOf(records, file, photo, options);
+    if (first == Standing::Current || first == Standing::InHand)
+        return first;
+    // Another run may have written it since the lines were read.
+    readNewLines(records);
+    return standingOf(records, file, photo, options);
 }
 
 QString OutputRecords::madeFor(const QString& root, const QString& output)
@@ -203,10 +272,10 @@ void OutputRecords::writing(const QString& root, const QString& output, const Ph
     const QString file = relativeTo(root, output);
     const QJsonObject object{{QStringLiteral("file"), pathInLine(file)},
                              {QStringLiteral("made"), false},
-                             {QStringLiteral("photo"), pathInLine(photo.photo)}};
+                             {QStringLiteral("photo"), pathInLine(photo.photo)},
+                             {QStringLiteral("writer"), QString::fromLatin1(thisWriter())}};
     append(records, root, QJsonDocument(object).toJson(QJsonDocument::Compact));
-    Line& line = records.last[file];
-    line = Line{false, photo, {}};
+    records.last[file] = Line{false, photo, {}, thisWriter()};
 }
 
 void OutputRecords::made(const QString& root, const QString& output, const PhotoState& photo, const QByteArray& options)
@@ -224,7 +293,7 @@ void OutputRecords::made(const QString& root, const QString& output, const Photo
     if (!photo.digest.isEmpty())
         object.insert(QStringLiteral("digest"), QString::fromLatin1(photo.digest));
     append(records, root, QJsonDocument(object).toJson(QJsonDocument::Compact));
-    records.last[file] = Line{true, photo, options};
+    records.last[file] = Line{true, photo, options, {}};
 }
 
 void OutputRecords::finish()

@@ -23,17 +23,20 @@ struct PhotoState {
 // of its copy's bytes. An unreadable photo gives size -1, which matches no record.
 PhotoState photoStateOf(const QString& path, bool fromStandardInput = false);
 
-// The record of the outputs made into a folder: `quillmark-manifest.jsonl` in it, one JSON line
+// The record of the outputs made into a folder: `.quillmark.manifest.jsonl` in it, one JSON line
 // per event, appended whole (O_APPEND, one write each) and read at the first look, as build tools
 // keep a log of what they built. Before an output is written a line says it is being written for
 // a photo; once it has its name a second line says it was made, from which photo state and with
 // which options. So a file of that name is known to be this program's, and to be current only when
 // its last line says "made" from the same photo with the same options: a kill between the two
 // lines leaves a file that is remade, never kept. No extended attributes: it works on FAT too.
-// Thread-safe.
+// Another run writing into the folder at the same time adds its own lines: a file not known from
+// the lines read is looked up again in what was appended since, and one whose last line says a
+// run still alive (the same process, started at the same time, since the same boot) is writing
+// it is that run's to write. Thread-safe.
 class OutputRecords {
 public:
-    static constexpr const char* kFileName = "quillmark-manifest.jsonl";
+    static constexpr const char* kFileName = ".quillmark.manifest.jsonl";
 
     // What an existing file of that name is, by its last line.
     enum class Standing {
@@ -41,6 +44,7 @@ public:
         Current,    // made from this photo as it is now, with these options: kept
         Stale,      // made or being written for this photo, but from another state or options: remade
         Foreign,    // made for another photo
+        InHand,     // being written at this moment for this photo by another run, which keeps it
     };
 
     OutputRecords() = default;
@@ -64,9 +68,12 @@ private:
         bool made = false;
         PhotoState photo;
         QByteArray options;
+        QByteArray writer; // a line before the file is written: the run that writes it
     };
     struct Folder;
     Folder& folder(const QString& root);
+    void readNewLines(Folder& folder);
+    Standing standingOf(const Folder& folder, const QString& file, const PhotoState& photo, const QByteArray& options) const;
     void append(Folder& folder, const QString& root, const QByteArray& line);
 
     std::mutex mutex_;

@@ -10,7 +10,6 @@
 #include <QJsonObject>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -23,8 +22,7 @@ Report::Report(const QString& path) : path_(path)
     } else {
         fd_ = ::open(fileNameBytes(path).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
         if (fd_ < 0)
-            throw Error(QStringLiteral("cannot open the report \"%1\": %2")
-                            .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+            throw Error(QStringLiteral("cannot open the report \"%1\": %2").arg(path, errors::systemReason(errno)));
         ownsFd_ = true;
     }
     writer_ = std::thread([this] { writeLines(); });
@@ -79,8 +77,32 @@ void Report::finish()
     if (writer_.joinable())
         writer_.join();
     if (writeError_ != 0)
-        throw Error(QStringLiteral("cannot write the report \"%1\": %2")
-                        .arg(path_, QString::fromLocal8Bit(std::strerror(writeError_))));
+        throw Error(QStringLiteral("cannot write the report \"%1\": %2").arg(path_, errors::systemReason(writeError_)));
+}
+
+int Report::writeWhole(const QByteArray& text)
+{
+    // One write per line: lines of runs appending to the same report never interleave.
+    const char* data = text.constData();
+    qsizetype left = text.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd_, data, size_t(left));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written < 0) {
+            const int error = errno;
+            // A line cut short (a full disk) is taken back, so the file stays whole lines for the
+            // next run to append to. Appending, the offset is the end of what was written.
+            const qsizetype partial = text.size() - left;
+            const off_t end = partial > 0 ? ::lseek(fd_, 0, SEEK_CUR) : -1;
+            if (end >= partial)
+                ::ftruncate(fd_, end - partial);
+            return error;
+        }
+        data += written;
+        left -= written;
+    }
+    return 0;
 }
 
 void Report::writeLines()
@@ -93,18 +115,8 @@ void Report::writeLines()
         const QByteArray text = std::move(lines_.front());
         lines_.pop_front();
         lock.unlock();
-        // One write per line: lines of runs appending to the same report never interleave.
-        const char* data = text.constData();
-        qsizetype left = text.size();
-        while (left > 0 && writeError_ == 0) {
-            const ssize_t written = ::write(fd_, data, size_t(left));
-            if (written < 0 && errno != EINTR)
-                writeError_ = errno;
-            else if (written > 0) {
-                data += written;
-                left -= written;
-            }
-        }
+        if (writeError_ == 0)
+            writeError_ = writeWhole(text);
         lock.lock();
     }
 }

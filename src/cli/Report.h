@@ -13,7 +13,8 @@ namespace quill {
 struct JobResult;
 
 // --report: one JSON object per photo, one line each, as the photos end (JSON Lines). The lines
-// are appended, each with one write, so a run that resumes an earlier one adds to its account.
+// are appended, each with one write, so a run that resumes an earlier one adds to its account;
+// a line is written whole or not at all.
 // One thread writes them all; add() may be called from any thread.
 class Report {
 public:
@@ -33,6 +34,8 @@ public:
 
 private:
     void writeLines();
+    // Appends `text`, or nothing of it; 0 or the error.
+    int writeWhole(const QByteArray& text);
 
     QString path_;
     int fd_ = -1;

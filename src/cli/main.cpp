@@ -9,6 +9,8 @@
 #include "OutputRecords.h"
 #include "PhotoList.h"
 #include "DrawingModuleLoader.h"
+#include "NewFile.h"
+#include "TemporaryFiles.h"
 #include "PrintedText.h"
 #include "Progress.h"
 #include "StandardInputPhoto.h"
@@ -113,14 +115,43 @@ int finishRecords(quill::OutputRecords* records, int status)
     return status;
 }
 
+// The same file, or the same name for one still to be made.
+bool sameFile(const QString& a, const QString& b)
+{
+    const QFileInfo first(a);
+    const QFileInfo second(b);
+    if (first.exists() && second.exists())
+        return first.canonicalFilePath() == second.canonicalFilePath();
+    return QDir::cleanPath(first.absoluteFilePath()) == QDir::cleanPath(second.absoluteFilePath());
+}
+
+// The report may be neither a photo, which it would spoil, nor an output, which would write over
+// it: why not, or nothing.
+QString reportClash(const QString& report, const QStringList& photos, const std::vector<quill::Job>& jobs)
+{
+    if (report.isEmpty() || report == u"-")
+        return {};
+    for (const QString& photo : photos)
+        if (sameFile(report, photo))
+            return QStringLiteral("the report \"%1\" is one of the photos").arg(report);
+    for (const quill::Job& job : jobs)
+        for (const auto& output : job.outputs)
+            if (output.second != u"-" && sameFile(report, output.second))
+                return QStringLiteral("the report \"%1\" is also an output").arg(report);
+    return {};
+}
+
 // One photo's outputs are recorded beside them only when a resume is asked for.
 int convertOne(const QString& photo, const quill::ConverterOptions& options, bool fromStandardInput)
 {
+    const quill::Job job = singleJob(photo, options);
+    if (const QString clash = reportClash(options.report, {photo}, {job}); !clash.isEmpty())
+        return usageError(clash);
     const auto report = openReport(options);
     const auto records = options.skipExisting ? std::make_unique<quill::OutputRecords>() : nullptr;
-    quill::Job job = singleJob(photo, options);
-    job.fromStandardInput = fromStandardInput;
-    const quill::JobResult result = quill::runJob(job, options, quill::photoFiles({photo}), nullptr, records.get());
+    quill::Job recorded = job;
+    recorded.fromStandardInput = fromStandardInput;
+    const quill::JobResult result = quill::runJob(recorded, options, quill::photoFiles({photo}), nullptr, records.get());
     if (report)
         report->add(photo, result);
     int status = kExitWritten;
@@ -135,12 +166,6 @@ int convertOne(const QString& photo, const quill::ConverterOptions& options, boo
 int convertBatch(const std::vector<quill::FoundPhoto>& photos, const quill::ConverterOptions& options,
                  const QString& standardInputCopy)
 {
-    try {
-        quill::makeFolders(options.outputDir);
-    } catch (const quill::Error& error) {
-        printError(error.message());
-        return kExitPhotoFailed;
-    }
     std::vector<quill::Job> jobs;
     QStringList paths;
     for (const quill::BatchItem& item : quill::nameOutputs(photos, options.outputDir)) {
@@ -149,6 +174,14 @@ int convertBatch(const std::vector<quill::FoundPhoto>& photos, const quill::Conv
             job.outputs.append({kind, quill::outputPath(item.outputBase, kind)});
         jobs.push_back(job);
         paths += item.photo;
+    }
+    if (const QString clash = reportClash(options.report, paths, jobs); !clash.isEmpty())
+        return usageError(clash);
+    try {
+        quill::makeFolders(options.outputDir);
+    } catch (const quill::Error& error) {
+        printError(error.message()); // names the folder that could not be made, and why
+        return kExitPhotoFailed;
     }
 
     const auto report = openReport(options);
@@ -166,6 +199,8 @@ int convertBatch(const std::vector<quill::FoundPhoto>& photos, const quill::Conv
 int main(int argc, char** argv)
 {
     qInstallMessageHandler(printQtMessage);
+    // An interrupted run leaves no temporary file of its writes, nor the copy of standard input.
+    quill::removeTemporariesOnSignals();
     quill::keepFreedMemoryForReuse();
     QStringList arguments;
     for (int i = 1; i < argc; ++i)

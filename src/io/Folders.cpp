@@ -4,7 +4,6 @@
 #include "FileNames.h"
 
 #include <cerrno>
-#include <cstring>
 #include <sys/stat.h>
 
 namespace quill {
@@ -26,7 +25,7 @@ void makeFolders(const QString& path)
         if (error == EEXIST)
             error = ENOTDIR;
         throw Error(QStringLiteral("cannot create the folder \"%1\": %2")
-                        .arg(fileNameFromBytes(folder), QString::fromLocal8Bit(std::strerror(error))));
+                        .arg(fileNameFromBytes(folder), errors::systemReason(error)));
     }
 }
 

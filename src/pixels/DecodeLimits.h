@@ -47,6 +47,19 @@ inline void reserveDecodeMemory(const LoadOptions& options, qint64 bytes)
         options.memory->reserve(bytes);
 }
 
+// A picture decoded whole is filled as its data is read. Up to kTrustedPictureBytes, or with at
+// least one byte of data for kMostPictureBytesPerDataByte bytes of picture (a photo has one for
+// every 2 to 20), it is decoded at once; beyond, damaged or missing data would show only after much
+// of the picture was allocated and filled, so its data is read through first without keeping the
+// picture (JPEG at 1/8 scale, PNG and TIFF row by row or strip by strip).
+inline constexpr qint64 kTrustedPictureBytes = qint64(64) << 20;
+inline constexpr qint64 kMostPictureBytesPerDataByte = 32;
+
+inline bool outgrowsItsData(qint64 pictureBytes, qint64 dataBytes)
+{
+    return pictureBytes > kTrustedPictureBytes && pictureBytes / kMostPictureBytesPerDataByte > dataBytes;
+}
+
 // `size` scaled to fit a side x side square, proportions kept, rounded to the nearest, no side
 // below 1: the size a picture with a longer side above largestSide is loaded at.
 QSize fittedInto(QSize size, int side);

@@ -47,13 +47,6 @@ constexpr int kMostScans = 500;
 constexpr qint64 kMostPasses = 32;
 constexpr qint64 kFreeScanBlocks = qint64(1) << 16;
 
-// A picture decoded in full from one scan is filled as the data is read. Up to this size, or with
-// at least one byte of data for this many bytes of picture (a photo has one for every 8 to 20),
-// it is decoded at once; beyond, a fault in the data would show only after much of the picture
-// was filled.
-constexpr qint64 kTrustedPictureBytes = qint64(64) << 20;
-constexpr qint64 kMostPictureBytesPerDataByte = 32;
-
 // Bytes after a scan's data that its decode did not use. The decoder reads the entropy-coded
 // data to the scan's last block; when bytes are left over, the codes did not mean what their
 // writer meant (a damaged stretch read as other codes, which leaves tens to thousands of bytes),
@@ -351,8 +344,8 @@ bool JpegReader::outgrowsItsData() const
 {
     if (!isValid() || jpeg_has_multiple_scans(&session_->info)) // those are read whole before any row
         return false;
-    const qint64 bytes = qint64(decodedSize_.width()) * decodedSize_.height() * 4;
-    return bytes > kTrustedPictureBytes && bytes / kMostPictureBytesPerDataByte > entropyBytes_;
+    // A picture decoded in full from one scan is filled as the data is read (see DecodeLimits.h).
+    return quill::outgrowsItsData(qint64(decodedSize_.width()) * decodedSize_.height() * 4, entropyBytes_);
 }
 
 bool JpegReader::decode(RowSink& sink)

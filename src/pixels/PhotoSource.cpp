@@ -19,12 +19,6 @@ std::atomic<qint64> opened{0};
 std::atomic<qint64> readBytes{0};
 std::atomic<PhotoSource::BeforeOpen> beforeOpen{nullptr};
 
-// The system's reason, in the words QFile gives it.
-QString reasonOf(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
 // Closes the descriptor however the read ends.
 struct Descriptor {
     int fd;
@@ -43,12 +37,12 @@ PhotoSource PhotoSource::read(const QString& path, qint64 mostBytes)
     // the check, the open still returns, and fstat below refuses it.
     const int fd = ::open(fileNameBytes(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
-        throw errors::cannotOpenFile(path, reasonOf(errno));
+        throw errors::cannotOpenFile(path, errors::systemReason(errno));
     const Descriptor file{fd};
     ++opened;
     struct stat status {};
     if (::fstat(fd, &status) != 0)
-        throw errors::cannotOpenFile(path, reasonOf(errno));
+        throw errors::cannotOpenFile(path, errors::systemReason(errno));
     if (S_ISDIR(status.st_mode))
         requirePhotoFile(path); // a folder: the file-open error in QFile's words
     if (!S_ISREG(status.st_mode) || status.st_size > mostBytes)
@@ -61,7 +55,7 @@ PhotoSource PhotoSource::read(const QString& path, qint64 mostBytes)
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
-            throw errors::cannotOpenFile(path, reasonOf(errno));
+            throw errors::cannotOpenFile(path, errors::systemReason(errno));
         if (got == 0)
             break; // shrunk while read: what there was
         done += got;

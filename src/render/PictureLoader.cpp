@@ -6,6 +6,7 @@
 #include "PixelBridge.h"
 #include "PngDecoder.h"
 #include "SizeClaims.h"
+#include "TiffRows.h"
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -131,6 +132,10 @@ QImage readWithQt(const QByteArray& bytes, const char* format, const LoadOptions
         tooLarge = stored;
         return {};
     }
+    // A large picture with little data is read through first, strip by strip (see outgrowsItsData).
+    if (qstrcmp(format, "tiff") == 0 && outgrowsItsData(bytesFor(stored, std::max(4, depth / 8)), bytes.size())
+        && !tiffDataHolds(bytes))
+        return {};
     reserveDecodeMemory(options, bytesFor(stored, std::max(4, depth / 8)));
     return reader.read();
 }

@@ -1,7 +1,10 @@
 #include "PngDecoder.h"
 
+#include "DecodeLimits.h"
+
 #include <csetjmp>
 #include <cstring>
+#include <vector>
 
 #include <png.h>
 
@@ -215,6 +218,24 @@ bool PngDecoder::decode(PngRowSink& sink)
     return readRows(state_->png, state_->input, state_->size.height(), state_->passes, sink, row);
 }
 
+bool pngDataHolds(const QByteArray& data)
+{
+    PngDecoder decoder(data);
+    if (!decoder.isValid())
+        return false;
+    // Interlaced passes write into the same row: what comes out is dropped anyway.
+    class Nowhere final : public PngRowSink {
+    public:
+        explicit Nowhere(const PngDecoder& decoder) : row_(size_t(decoder.size().width()) * size_t(decoder.bytesPerPixel())) {}
+        uchar* rowFor(int) override { return row_.data(); }
+        void rowDone(int) override {}
+
+    private:
+        std::vector<uchar> row_;
+    } sink(decoder);
+    return decoder.decode(sink);
+}
+
 QImage decodePng(const QByteArray& data, qint64 byteBudget)
 {
     PngDecoder decoder(data);
@@ -222,6 +243,10 @@ QImage decodePng(const QByteArray& data, qint64 byteBudget)
         return {};
     const QSize size = decoder.size();
     if (qint64(size.width()) * size.height() * decoder.bytesPerPixel() > byteBudget)
+        return {};
+    // A large picture with little data is read through first: data that ends early or is damaged
+    // fails before the picture is allocated and filled.
+    if (outgrowsItsData(qint64(size.width()) * size.height() * decoder.bytesPerPixel(), data.size()) && !pngDataHolds(data))
         return {};
     QImage picture(size, decoder.format());
     if (picture.isNull())

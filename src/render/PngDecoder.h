@@ -43,6 +43,10 @@ private:
     std::unique_ptr<State> state_;
 };
 
+// Whether the data decodes to the picture's last row: every row decoded into one row of memory
+// and dropped (see outgrowsItsData).
+bool pngDataHolds(const QByteArray& data);
+
 // The whole picture, or a null one when the data is damaged or the picture at its bytes per pixel
 // would take more than byteBudget.
 QImage decodePng(const QByteArray& data, qint64 byteBudget);

@@ -31,6 +31,7 @@ constexpr double kUnboundedPixelsPerByte = 65536;
 // a clear code (encoders that store pixels uncompressed clear far less often), and some slack.
 constexpr double kGifMostBytesPerPixel = 3;
 constexpr qint64 kGifDataSlack = 1024;
+constexpr quint32 kGifMostCodeSize = 8;
 
 // The least bytes a picture's data can take: `raw` bytes uncompressed, at a ratio.
 bool holds(double available, double raw, double ratio)
@@ -85,6 +86,7 @@ struct GifFrame {
     qint64 end = -1; // -1: not whole
     qint64 left = 0, top = 0, width = 0, height = 0;
     qint64 dataBytes = 0;
+    quint32 codeSize = 0; // the LZW minimum code size
 };
 
 // The first frame, walking over the extensions before it.
@@ -115,6 +117,7 @@ GifFrame firstGifFrame(const QByteArray& bytes)
             const auto blocks = n.has(at, 1) ? subBlocks(n, at + 1) : std::nullopt;
             if (!blocks)
                 return frame;
+            frame.codeSize = n.u8(at);
             frame.dataBytes = blocks->carried;
             frame.end = blocks->end;
             return frame;
@@ -138,6 +141,10 @@ bool gifFits(const QByteArray& bytes)
     // A frame cut short would come out grey where its data ends.
     const GifFrame frame = firstGifFrame(bytes);
     if (frame.end < 0 || frame.width == 0 || frame.height == 0)
+        return false;
+    // Codes start one bit wider than the pixels, which have at most 8: a larger size leaves the
+    // data meaningless (Qt's decoder would draw junk from it).
+    if (frame.codeSize > kGifMostCodeSize)
         return false;
     const double pixels = double(frame.width) * frame.height;
     if (!holds(double(frame.dataBytes), pixels, kGifPixelsPerByte)
@@ -368,7 +375,8 @@ bool tiffFits(const QByteArray& bytes)
     const double width = directory.value(256, 0), height = directory.value(257, 0);
     const double bits = directory.value(258, 1), samples = directory.value(277, 1);
     const double compressionCode = directory.value(259, 1);
-    const quint32 compression = compressionCode >= 0 ? quint32(compressionCode) : ~0u;
+    // A code is 16 bits; any other value is no codec (and a double past 32 bits has no quint32).
+    const quint32 compression = compressionCode >= 0 && compressionCode <= 0xffff ? quint32(compressionCode) : ~0u;
     if (width <= 0 || height <= 0 || bits <= 0 || samples <= 0)
         return true;
     const double available = double(bytes.size());

@@ -18,7 +18,7 @@ namespace quill {
 // Beyond the header, each format's data is walked without decoding it, so that no decoder's work
 // can outgrow the file:
 // - GIF: the signature and a screen of some size; the first frame whole (its blocks within the
-//   file), its data no more than its pixels can need and no less than they can take; the screen
+//   file, its LZW minimum code size at most 8), its data no more than its pixels can need and no less than they can take; the screen
 //   outside the first frame (empty in the picture) at most kUndescribedPixels.
 // - BMP, run-length coded: the pixels the codes give, counted up to the end of the bitmap; the
 //   pixels they leave out at most kUndescribedPixels.

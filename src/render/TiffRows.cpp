@@ -1,6 +1,7 @@
 #include "TiffRows.h"
 
 #include <cstring>
+#include <vector>
 
 #include <tiffio.h>
 
@@ -119,6 +120,47 @@ bool TiffRows::decode(const std::function<void(int, const QImage&)>& row)
         row(y, s.row);
     }
     return true;
+}
+
+namespace {
+
+// The most memory one strip or tile may take while the data is read through.
+constexpr tmsize_t kMostPieceBytes = tmsize_t(64) << 20;
+
+bool piecesDecode(TIFF* tiff)
+{
+    quint16 compression = COMPRESSION_NONE;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
+    if (compression == COMPRESSION_OJPEG)
+        return true; // keeps its data where it likes: left to the decoder
+    const bool tiled = TIFFIsTiled(tiff);
+    const tmsize_t size = tiled ? TIFFTileSize(tiff) : TIFFStripSize(tiff);
+    if (size <= 0 || size > kMostPieceBytes)
+        return true;
+    std::vector<uchar> piece(static_cast<size_t>(size));
+    const quint32 pieces = tiled ? TIFFNumberOfTiles(tiff) : TIFFNumberOfStrips(tiff);
+    for (quint32 i = 0; i < pieces; ++i) {
+        const tmsize_t decoded = tiled ? TIFFReadEncodedTile(tiff, i, piece.data(), size)
+                                       : TIFFReadEncodedStrip(tiff, i, piece.data(), size);
+        if (decoded < 0)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool tiffDataHolds(const QByteArray& data)
+{
+    Memory memory;
+    memory.data = &data;
+    TIFF* tiff = TIFFClientOpen("photo", "rm", &memory, readMemory, writeNothing, seekMemory, closeNothing, sizeOfMemory,
+                                nullptr, nullptr);
+    if (tiff == nullptr)
+        return true;
+    const bool holds = piecesDecode(tiff);
+    TIFFClose(tiff);
+    return holds;
 }
 
 } // namespace quill

@@ -32,4 +32,10 @@ private:
     std::unique_ptr<State> state_;
 };
 
+// Whether every strip or tile of the TIFF's first picture decodes, each into one piece of memory
+// that is dropped (see outgrowsItsData): data that ends early or is damaged fails before a
+// decoder allocates and fills the picture. True when libtiff cannot open the file or cannot read
+// it so (old-style JPEG, a piece over 64 MB): the decoder then decides.
+bool tiffDataHolds(const QByteArray& data);
+
 } // namespace quill

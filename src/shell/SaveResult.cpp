@@ -5,17 +5,9 @@
 #include "NewFile.h"
 #include "Platform.h"
 
-#include <QFileInfo>
 
 namespace quill {
 namespace {
-
-bool nameExists(const QString& path)
-{
-    // A directory or a dangling link is a taken name as well.
-    const QFileInfo info(path);
-    return info.exists() || info.isSymLink();
-}
 
 void refuseName(const QString& name, QString& RememberedSaveFolder)
 {
@@ -40,7 +32,8 @@ void SaveResultAs(const SaveTarget& target, QString& RememberedSaveFolder)
         // The last four characters of the full path, so a short name is compared together with
         // the separator in front of it.
         const bool keepsOwnExtension = name.right(4).toLower() == extension;
-        if (nameExists(name) || nameExists(name + extension)) {
+        // A folder or a dangling link is a taken name as well.
+        if (nameTaken(name) || nameTaken(name + extension)) {
             refuseName(name, RememberedSaveFolder);
             continue;
         }

@@ -72,4 +72,8 @@ namespace hostile {
 // (HostilePng.cpp; icons hold it too).
 QByteArray pngPixelWithSurplus(qint64 surplus);
 
+// A zlib stream of `raw` (ending in a zero byte) and then `surplus` more zero bytes, made directly
+// (HostilePng.cpp), so that a gigabyte of zeros takes no time to make.
+QByteArray zlibWithSurplus(const QByteArray& raw, qint64 surplus);
+
 } // namespace hostile

@@ -142,6 +142,24 @@ QList<HostileFile> gifFiles()
     for (int i = 0; i < 100000; ++i)
         many.append({QRect(0, 0, 1, 1), QByteArray(1, char(i % 4))});
     files.append({"gif-100000-frames", "gif", samples::gifFile(1, 1, kPalette, many), Outcome::Loads, QSize(1, 1)});
+    // LZW minimum code sizes out of range (pixels have at most 8 bits), then random data.
+    const qsizetype codeSizeAt = one.indexOf(char(0x2c)) + 10;
+    for (const int codeSize : {9, 12, 255}) {
+        QByteArray random;
+        quint32 state = 2463534242u + quint32(codeSize);
+        for (int i = 0; i < 2000; ++i) {
+            state ^= state << 13, state ^= state >> 17, state ^= state << 5; // xorshift: the same every run
+            random.append(char(state & 0xff));
+        }
+        QByteArray file = one.left(codeSizeAt);
+        file.append(char(codeSize));
+        for (qsizetype at = 0; at < random.size(); at += 255) {
+            const QByteArray block = random.mid(at, 255);
+            file.append(char(block.size())).append(block);
+        }
+        file.append('\0').append(';');
+        files.append({QStringLiteral("gif-lzw-code-size-%1").arg(codeSize), "gif", file, Outcome::Fails});
+    }
     // An extension whose blocks run past the end of the file, before any frame.
     files.append({"gif-extension-past-end", "gif", one.left(13 + 12) + QByteArray::fromHex("21fe40") + QByteArray(20, 'x'),
                   Outcome::Fails});

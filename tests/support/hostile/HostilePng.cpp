@@ -7,8 +7,32 @@ namespace {
 
 using bytes::BitWriter;
 
-// A zlib stream of `raw` (ending in a zero byte) and then `surplus` more zero bytes, in one block
-// of deflate's fixed codes: each 258 surplus bytes cost 13 bits. Made directly, so that a
+QByteArray header(quint32 width, quint32 height, int depth, int colour, bool interlaced = false)
+{
+    QByteArray ihdr;
+    bytes::be32(ihdr, width);
+    bytes::be32(ihdr, height);
+    ihdr.append(char(depth)).append(char(colour)).append('\0').append('\0').append(char(interlaced ? 1 : 0));
+    return QByteArray::fromHex("89504e470d0a1a0a") + samples::pngChunk("IHDR", ihdr);
+}
+
+QByteArray withChunks(const QByteArray& start, const QList<QByteArray>& chunks)
+{
+    QByteArray out = start;
+    for (const QByteArray& chunk : chunks)
+        out += chunk;
+    return out + samples::pngChunk("IEND", {});
+}
+
+// A 1 x 1 black grey picture whose compressed data goes on for `surplus` bytes past it.
+QByteArray onePixelWithSurplus(qint64 surplus, bool interlaced = false)
+{
+    return withChunks(header(1, 1, 8, 0, interlaced), {samples::pngChunk("IDAT", zlibWithSurplus(QByteArray(2, '\0'), surplus))});
+}
+
+} // namespace
+
+// In one block of deflate's fixed codes: each 258 surplus bytes cost 13 bits. Made directly, so that a
 // gigabyte of surplus takes no time to make.
 QByteArray zlibWithSurplus(const QByteArray& raw, qint64 surplus)
 {
@@ -43,31 +67,6 @@ QByteArray zlibWithSurplus(const QByteArray& raw, qint64 surplus)
     return stream;
 }
 
-QByteArray header(quint32 width, quint32 height, int depth, int colour, bool interlaced = false)
-{
-    QByteArray ihdr;
-    bytes::be32(ihdr, width);
-    bytes::be32(ihdr, height);
-    ihdr.append(char(depth)).append(char(colour)).append('\0').append('\0').append(char(interlaced ? 1 : 0));
-    return QByteArray::fromHex("89504e470d0a1a0a") + samples::pngChunk("IHDR", ihdr);
-}
-
-QByteArray withChunks(const QByteArray& start, const QList<QByteArray>& chunks)
-{
-    QByteArray out = start;
-    for (const QByteArray& chunk : chunks)
-        out += chunk;
-    return out + samples::pngChunk("IEND", {});
-}
-
-// A 1 x 1 black grey picture whose compressed data goes on for `surplus` bytes past it.
-QByteArray onePixelWithSurplus(qint64 surplus, bool interlaced = false)
-{
-    return withChunks(header(1, 1, 8, 0, interlaced), {samples::pngChunk("IDAT", zlibWithSurplus(QByteArray(2, '\0'), surplus))});
-}
-
-} // namespace
-
 QByteArray pngPixelWithSurplus(qint64 surplus)
 {
     return onePixelWithSurplus(surplus);
@@ -95,6 +94,14 @@ QList<HostileFile> pngFiles()
     for (int y = 0; y < 10; ++y)
         rows += QByteArray(1 + 64, '\0');
     files.append({"png-data-ends-early", "png", withChunks(header(64, 48, 8, 0), {samples::pngChunk("IDAT", zlibWithSurplus(rows, 0))}),
+                  Outcome::Fails});
+    // A large picture whose data is honest zeros at deflate's best but ends before its last rows
+    // (or, interlaced, before its last pass): what is decoded whole is read through first.
+    files.append({"png-9000-data-ends-before-last-rows", "png",
+                  withChunks(header(9000, 9000, 8, 0), {samples::pngChunk("IDAT", zlibWithSurplus(QByteArray(1, '\0'), qint64(9001) * 8990 - 1))}),
+                  Outcome::Fails});
+    files.append({"png-9000-interlaced-data-ends-early", "png",
+                  withChunks(header(9000, 9000, 8, 0, true), {samples::pngChunk("IDAT", zlibWithSurplus(QByteArray(1, '\0'), qint64(9001) * 8000))}),
                   Outcome::Fails});
     // Honest: 16-bit colour with alpha; a 16000 x 16000 grey picture of 250 KB; one over the budget.
     QImage deep(5, 4, QImage::Format_RGBA64);

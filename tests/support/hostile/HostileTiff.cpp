@@ -123,6 +123,43 @@ QByteArray deflatedGrey(bool big, int width, int height, int rowsPerStrip)
         width);
 }
 
+// A 16000 x 12000 RGB picture in deflate strips of 16 rows, each strip claiming 1024 bytes: a
+// zlib stream of its rows' zeros at deflate's best, then padding. The strips from `shortFrom` on
+// hold a stream that ends after half their rows: libtiff finds it only as it decodes them.
+QByteArray deflateStripsEndingShort(quint32 shortFrom)
+{
+    constexpr quint32 kWidth = 16000, kHeight = 12000, kRows = 16, kClaimed = 1024;
+    constexpr quint32 kStrips = kHeight / kRows;
+    constexpr qsizetype kStripBytes = qsizetype(kWidth) * 3 * kRows;
+    QByteArray whole = qCompress(QByteArray(kStripBytes, '\0'), 9).mid(4); // without Qt's length
+    QByteArray half = qCompress(QByteArray(kStripBytes / 2, '\0'), 9).mid(4);
+    whole.resize(kClaimed, '\0');
+    half.resize(kClaimed, '\0');
+    QByteArray data;
+    for (quint32 i = 0; i < kStrips; ++i)
+        data += i >= shortFrom ? half : whole;
+    const quint64 offsetsAt = 8 + quint64(data.size());
+    for (quint32 i = 0; i < kStrips; ++i)
+        bytes::le32(data, 8 + i * kClaimed);
+    const quint64 countsAt = 8 + quint64(data.size());
+    for (quint32 i = 0; i < kStrips; ++i)
+        bytes::le32(data, kClaimed);
+    return tiffByHand(false, data,
+                      {{256, 4, 1, kWidth}, {257, 4, 1, kHeight}, {258, 3, 1, 8}, {259, 3, 1, 8}, {262, 3, 1, 2},
+                       {273, 4, kStrips, offsetsAt}, {277, 3, 1, 3}, {278, 4, 1, kRows}, {279, 4, kStrips, countsAt}});
+}
+
+// A small grey BigTIFF whose tag `tag` holds `value` as a LONG8, far out of its range.
+QByteArray bigTiffWithTag(quint16 tag, quint64 value, const QByteArray& data)
+{
+    QList<Entry> entries = {{256, 4, 1, 64}, {257, 4, 1, 48}, {258, 3, 1, 8}, {259, 3, 1, 1}, {262, 3, 1, 1},
+                            {273, 16, 1, 16}, {277, 3, 1, 1}, {278, 4, 1, 48}, {279, 16, 1, quint64(data.size())}};
+    for (Entry& entry : entries)
+        if (entry.tag == tag)
+            entry = {tag, 16, 1, value};
+    return tiffByHand(true, data, entries);
+}
+
 } // namespace
 
 QList<HostileFile> tiffFiles()
@@ -155,6 +192,17 @@ QList<HostileFile> tiffFiles()
                              {{256, 4, 1, 4000}, {257, 4, 1, 4000}, {258, 3, 1, 8}, {259, 3, 1, 8}, {262, 3, 1, 1},
                               {273, 16, 4000, quint64(1) << 40}, {277, 3, 1, 1}, {278, 4, 1, 1}, {279, 16, 4000, quint64(1) << 41}}),
                   Outcome::Fails});
+    // Deflate strips that lie: every strip's data ends after half its rows, or only the last one's
+    // (found after 768 MB of picture, unless the data is read through first).
+    files.append({"tiff-deflate-strips-every-one-ends-short", "tif", deflateStripsEndingShort(0), Outcome::Fails});
+    files.append({"tiff-deflate-strips-last-one-ends-short", "tif", deflateStripsEndingShort(12000 / 16 - 1), Outcome::Fails});
+    // Numeric tags far out of their range (a compression code past 32 bits, a width, rows per
+    // strip, bits per sample).
+    const QByteArray grey(64 * 48, char(0x80));
+    files.append({"tiff-bigtiff-compression-4360000000", "tif", bigTiffWithTag(259, 4360000000u, grey), Outcome::Fails});
+    files.append({"tiff-bigtiff-width-2-pow-40", "tif", bigTiffWithTag(256, quint64(1) << 40, grey), Outcome::Fails});
+    files.append({"tiff-bigtiff-rows-per-strip-2-pow-63", "tif", bigTiffWithTag(278, quint64(1) << 63, grey), Outcome::Fails});
+    files.append({"tiff-bigtiff-bits-per-sample-65535", "tif", bigTiffWithTag(258, 65535, grey), Outcome::Fails});
     // Honest: small deflated pictures in both kinds; a 16000 x 16000 fax picture of some kilobytes.
     files.append({"tiff-deflate-honest", "tif", deflatedGrey(false, 300, 200, 16), Outcome::Loads, QSize(300, 200), Cost::Plain});
     files.append({"tiff-bigtiff-honest", "tif", deflatedGrey(true, 300, 200, 16), Outcome::Loads, QSize(300, 200), Cost::Plain});
