@@ -9,11 +9,12 @@ set(uses_io base)
 set(uses_conversion pixels base)
 set(uses_cli conversion pixels io base)
 set(uses_drawing conversion render pixels io base)
+set(uses_library drawing cli conversion render pixels io base)
 set(uses_widgets render pixels base)
 set(uses_shell widgets render pixels io base)
 set(uses_screens shell widgets render pixels io base)
 set(uses_app screens shell widgets render pixels io base)
-set(layers base pixels render io conversion cli drawing widgets shell screens app)
+set(layers base pixels render io conversion cli drawing library widgets shell screens app)
 
 # Which folder holds each header.
 foreach(layer IN LISTS layers)

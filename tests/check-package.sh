@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Makes the Debian package from the build tree, unpacks it without installing it, and checks it
-# with the tools users and Debian have: the unpacked converter draws (its drawing module found
+# Makes the Debian packages from the build tree (quillmark, libquillmark1, libquillmark-dev), unpacks
+# them without installing them, and checks them with the tools users and Debian have: the example
+# program builds against the unpacked library through pkg-config and prints the converter's rows; the unpacked converter draws (its drawing module found
 # from the installed layout), both manual pages render, the desktop entry and the AppStream file
 # validate, the completion offers options, and lintian finds no error.
-# check-package.sh BUILD_DIR SCRATCH_DIR PHOTO.png
+# check-package.sh BUILD_DIR SCRATCH_DIR PHOTO.png plain|sanitized
+# (sanitized: the library is built with a sanitizer, whose runtime neither cc's example nor Debian's
+# Python carries; those two checks are then left out.)
 set -euo pipefail
-build=$1 scratch=$2 photo=$3
+build=$1 scratch=$2 photo=$3 build_kind=${4:-plain}
 fail() { echo "check-package: $*" >&2; exit 1; }
 
 rm -rf "$scratch"
@@ -15,6 +18,10 @@ deb=$(echo "$scratch"/cpack/quillmark_*.deb)
 [ -f "$deb" ] || fail "no package in $scratch/cpack"
 root=$scratch/root
 dpkg-deb -x "$deb" "$root"
+library_debs=("$scratch"/cpack/libquillmark1_*.deb "$scratch"/cpack/libquillmark-dev_*.deb "$scratch"/cpack/python3-quillmark_*.deb)
+for package in "${library_debs[@]}"; do
+  [ -f "$package" ] || fail "no library package: $package"
+done
 
 # What dpkg-shlibdeps found, and the plugin it cannot see.
 depends=$(dpkg-deb -f "$deb" Depends)
@@ -87,10 +94,41 @@ photos=$(sed -n 4p <<<"$completions")
 [[ " $photos " == *" a.jpg "* && " $photos " == *" b.PNG "* && " $photos " != *"notes.txt"* ]] \
   || fail "the completion offered as photos: $photos"
 
-# lintian: no error (its warnings are listed in the log).
-lintian --tag-display-limit 0 "$deb" >"$scratch/lintian.log" 2>&1 || true
-if grep -q "^E:" "$scratch/lintian.log"; then
-  cat "$scratch/lintian.log" >&2
-  fail "lintian found errors"
+# The library's packages: the example, built as the README builds it against them alone, prints
+# the converter's rows; the Python module imports and prints them too.
+library_root=$scratch/library-root
+for package in "${library_debs[@]}"; do
+  dpkg-deb -x "$package" "$library_root"
+done
+[ -f "$library_root/usr/share/doc/libquillmark1/copyright" ] || fail "libquillmark1 has no copyright file"
+if [ "$build_kind" = plain ]; then
+export PKG_CONFIG_PATH=$library_root/usr/lib/pkgconfig
+example_source=$(dirname "$0")/../examples/photo-to-text.c
+cc -Wall -Werror -o "$scratch/photo-to-text" "$example_source" $(pkg-config --cflags --libs quillmark) \
+  || fail "the example does not build against the unpacked libquillmark-dev"
+LD_LIBRARY_PATH=$(pkg-config --variable=libdir quillmark) "$scratch/photo-to-text" "$photo" light 30 >"$scratch/example.txt" \
+  || fail "the example built against the package fails"
+"$convert" --light 30 --txt - "$photo" >"$scratch/converter.txt"
+cmp -s "$scratch/example.txt" "$scratch/converter.txt" || fail "the example's rows are not the converter's"
+unset PKG_CONFIG_PATH
+modules=$(echo "$library_root"/usr/lib/python3/dist-packages)
+[ -f "$modules/quillmark/__init__.py" ] || fail "python3-quillmark holds no module"
+LD_LIBRARY_PATH=$library_root/usr/lib PYTHONPATH=$modules /usr/bin/python3 -c 'import quillmark' \
+  || fail "the packaged module does not import"
+LD_LIBRARY_PATH=$library_root/usr/lib PYTHONPATH=$modules /usr/bin/python3 -m quillmark "$photo" --light 30 \
+  >"$scratch/python.txt" || fail "python3 -m quillmark fails"
+cmp -s "$scratch/python.txt" "$scratch/converter.txt" || fail "python3 -m quillmark's rows are not the converter's"
+else
+  echo "check-package: a sanitized build: the example and the Python module are not run"
 fi
-echo "check-package: $(basename "$deb") checked"
+
+# lintian: no error in any package (its warnings are listed in the logs).
+for package in "$deb" "${library_debs[@]}"; do
+  log=$scratch/lintian-$(basename "$package").log
+  lintian --tag-display-limit 0 "$package" >"$log" 2>&1 || true
+  if grep -q "^E:" "$log"; then
+    cat "$log" >&2
+    fail "lintian found errors in $(basename "$package")"
+  fi
+done
+echo "check-package: $(cd "$scratch/cpack" && echo *.deb) checked"

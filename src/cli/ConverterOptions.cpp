@@ -46,6 +46,33 @@ int wholeNumber(const QString& option, const QString& text, int smallest, int la
     return number;
 }
 
+} // namespace
+
+bool madeBy(OutputModels models, Model model)
+{
+    return models == OutputModels::Both || (models == OutputModels::TextOnly) == (model == Model::Text);
+}
+
+void readGivenOption(const CommandOption& option, const QStringList& values, ConverterOptions& options)
+{
+    const QString last = values.isEmpty() ? QString() : values.last();
+    if (option.flag != nullptr)
+        options.*option.flag = true;
+    if (option.number != nullptr)
+        options.*option.number = wholeNumber(u"--"_s + option.name, last, option.smallest, option.largest);
+    if (option.read == nullptr)
+        return;
+    if (option.kind == OptionKind::Flag)
+        option.read(option, {}, options);
+    else if (option.eachValue)
+        for (const QString& value : values)
+            option.read(option, value, options);
+    else
+        option.read(option, last, options);
+}
+
+namespace {
+
 // Every option given, in the table's order.
 void readOptions(const QCommandLineParser& parser, ConverterOptions& options)
 {
@@ -54,21 +81,7 @@ void readOptions(const QCommandLineParser& parser, ConverterOptions& options)
             continue;
         if (!option.excludes.isEmpty() && isSet(parser, option.excludes))
             throw UsageError{QString(option.excluded)};
-        const QString name(option.name);
-        if (option.flag != nullptr)
-            options.*option.flag = true;
-        if (option.number != nullptr)
-            options.*option.number = wholeNumber(u"--"_s + option.name, parser.value(name), option.smallest,
-                                                 option.largest);
-        if (option.read == nullptr)
-            continue;
-        if (option.kind == OptionKind::Flag)
-            option.read(option, {}, options);
-        else if (option.eachValue)
-            for (const QString& value : parser.values(name))
-                option.read(option, value, options);
-        else
-            option.read(option, parser.value(name), options);
+        readGivenOption(option, parser.values(QString(option.name)), options);
     }
 }
 
@@ -132,10 +145,6 @@ void checkDistinctFiles(const ConverterOptions& options)
         throw UsageError{u"only one output can go to standard output"_s};
 }
 
-bool madeBy(OutputModels models, Model model)
-{
-    return models == OutputModels::Both || (models == OutputModels::TextOnly) == (model == Model::Text);
-}
 
 bool anySet(const QCommandLineParser& parser, QLatin1StringView names)
 {

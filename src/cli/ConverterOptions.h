@@ -46,4 +46,13 @@ QStringList textWarnings(const ConversionOptions& options);
 
 QString converterUsage();
 
+struct CommandOption;
+
+// Reads one option of the table given with `values` (a flag's are empty) into `options`: its last
+// value, or each one for an option that takes every value. Throws UsageError, as the parser does.
+void readGivenOption(const CommandOption& option, const QStringList& values, ConverterOptions& options);
+
+// True when `model` makes an output, or takes an option, of these models.
+bool madeBy(OutputModels models, Model model);
+
 } // namespace quill

@@ -16,10 +16,10 @@ public:
     OutputWriters(const ArtGrid& grid, const QString& photoName, const ConversionOptions& options);
 
     QByteArray write(OutputKind kind);
-
-private:
+    // The picture JPEG and PNG encode: drawn on first use, then kept.
     const QImage& picture();
 
+private:
     const ArtGrid& grid_;
     QString photoName_;
     const ConversionOptions& options_;
