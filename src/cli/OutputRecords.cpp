@@ -248,7 +248,10 @@ void OutputRecords::append(Folder& records, const QString& root, const QByteArra
 {
     Q_UNUSED(root);
     if (records.fd < 0) {
-        records.fd = ::open(fileNameBytes(records.path).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+        records.fd = ::open(fileNameBytes(records.path).constData(),
+                            O_WRONLY | O_APPEND | O_CLOEXEC | (startNew_ ? O_CREAT : 0), 0666);
+        if (records.fd < 0 && errno == ENOENT && !startNew_)
+            return;
         if (records.fd < 0)
             throw Error(QStringLiteral("cannot write the record of outputs \"%1\": %2")
                             .arg(records.path, systemReason(errno)));

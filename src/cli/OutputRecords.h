@@ -47,7 +47,9 @@ public:
         InHand,     // being written at this moment for this photo by another run, which keeps it
     };
 
-    OutputRecords() = default;
+    // `startNew`: false to add lines only to a record that exists already (a run with
+    // --overwrite, which replaces whatever it finds, leaves a folder without a record as it was).
+    explicit OutputRecords(bool startNew = true) : startNew_(startNew) {}
     OutputRecords(const OutputRecords&) = delete;
     OutputRecords& operator=(const OutputRecords&) = delete;
 
@@ -76,6 +78,7 @@ private:
     Standing standingOf(const Folder& folder, const QString& file, const PhotoState& photo, const QByteArray& options) const;
     void append(Folder& folder, const QString& root, const QByteArray& line);
 
+    const bool startNew_;
     std::mutex mutex_;
     QHash<QString, std::shared_ptr<Folder>> folders_;
 };

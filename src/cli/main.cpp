@@ -185,7 +185,7 @@ int convertBatch(const std::vector<quill::FoundPhoto>& photos, const quill::Conv
     }
 
     const auto report = openReport(options);
-    quill::OutputRecords records;
+    quill::OutputRecords records(!options.overwrite);
     quill::Progress progress(stderr, isatty(fileno(stderr)) == 1, int(jobs.size()));
     progress.captureQtMessages();
     const int workers = options.jobs > 0 ? options.jobs : QThread::idealThreadCount();
