@@ -55,6 +55,7 @@ cd "$work/photos"
 convert -size 1200x900 plasma:fractal -seed 5 "$work/photos/many.jpg" 2>/dev/null
 "$converter" --width 64 --output-dir "$work/reference" --format txt "many.jpg" 2>/dev/null
 for i in $(seq 1 150); do cp "$work/photos/many.jpg" "$work/photos/many-$i.jpg"; done
+convert -size 24x16 gradient:black-white "$work/photos/tiny.jpg"
 
 # Waits for the process $1 to end after a signal, and ends it after 10 s if the signal did not.
 end_of() {
@@ -231,6 +232,16 @@ assert data.endswith(b"\n"), "no line feed at the end"
 for line in data.splitlines(): json.loads(line)' "$work/small/report.jsonl" 2>"$work/err"; then
     pass "2 MB tmpfs: the report is whole JSON lines"
   else fail "2 MB tmpfs: the report: $(tail -1 "$work/err")"; fi
+  # A report line that meets the full disk part-way is taken back: the report is padded to leave
+  # 10 bytes in its last page, then the disk is filled, so the next line is written cut short.
+  mkdir -p "$work/small/o2"
+  python3 -c 'import sys; sys.stdout.write("{\"pad\":\"" + "x" * 4075 + "\"}\n")' >"$work/small/padded.jsonl"
+  head -c 4M /dev/zero >"$work/small/filler" 2>/dev/null
+  "$converter" --output-dir "$work/small/o2" --format txt --report "$work/small/padded.jsonl" tiny.jpg 2>"$work/err"
+  if [ "$(stat -c %s "$work/small/padded.jsonl")" -eq 4086 ] && grep -q "cannot write the report" "$work/err"; then
+    pass "2 MB tmpfs: a report line cut short by the full disk is taken back"
+  else fail "2 MB tmpfs: the cut report line: $(stat -c %s "$work/small/padded.jsonl") bytes, $(cat "$work/err")"; fi
+  rm -f "$work/small/filler"
   # --overwrite on the full disk: the reason, not "Unknown error"; the old file as it was.
   "$converter" --overwrite --output-dir "$work/small/full" --format png "big.png" 2>"$work/err"
   if grep -q 'No space left on device' "$work/err" && ! grep -q 'Unknown error' "$work/err"; then
@@ -251,7 +262,6 @@ fi
 # --- What needs no mount. ---
 plain=$work/plain
 mkdir -p "$plain"
-convert -size 24x16 gradient:black-white "$work/photos/tiny.jpg"
 
 # A photo on standard input: SIGINT, SIGTERM and SIGHUP remove its copy and end with the usual
 # status; the copy a SIGKILL leaves, the next run's reading removes.

@@ -95,6 +95,12 @@ PasswordAuthentication no
 KbdInteractiveAuthentication no
 UsePAM no
 EOF
+  # Under the sanitizers the converters on the hosts need the test's settings (ssh passes no environment).
+  settings=""
+  for name in ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS; do
+    [ -z "${!name:-}" ] || settings+=" \"$name=${!name}\""
+  done
+  [ -z "$settings" ] || echo "SetEnv$settings" >>"$host/sshd_config" # one line: sshd takes the first
   echo "h$i $(cut -d' ' -f1,2 "$host/host_key.pub")" >>"$scratch/client/home/.ssh/known_hosts"
   printf 'Host h%s\n    HostName %s\n    HostKeyAlias h%s\n    User root\n    StrictHostKeyChecking yes\n' "$i" "$address" "$i" \
     >>"$scratch/client/home/.ssh/config"
@@ -184,6 +190,9 @@ echo "check-many-hosts: run 1 took $(awk "BEGIN { printf \"%.1f\", $(date +%s.%N
 [ -e "$scratch/cut" ] || fail "run 1: host 2 never got a photo to convert (its link was not cut)"
 [ "$status" -eq 0 ] || { cat "$scratch/run1.err" >&2; fail "run 1 exited $status"; }
 same_art "run 1"
+# --filter-hosts: the host that was down from the start was left out, not handed jobs to fail.
+grep -q "Removed.* h3" "$scratch/run1.err" || fail "run 1: h3 was not left out"
+! grep -q "10.77.0.13" "$scratch/run1.err" || fail "run 1: jobs were sent to h3: $(grep -m1 10.77.0.13 "$scratch/run1.err")"
 awk -F'\t' 'NR > 1 { print $2 }' batch.log | sort -u | tr '\n' ' ' | grep -q h1 || fail "run 1: no job ran on h1"
 # --cleanup: a host that kept its link keeps nothing of the run.
 leftover=$(find "$scratch/h1/home" -mindepth 1 -maxdepth 1 ! -name .ssh ! -name .parallel)

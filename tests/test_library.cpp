@@ -89,16 +89,23 @@ private:
     QTemporaryDir folder_;
     QString jpeg_;
 
-private slots:
-    void initTestCase()
+    // A photo-like JPEG, made when first needed (by the converter, which the run under the thread
+    // sanitizer cannot start): the colour model's art of the sample photo.
+    QString jpegPhoto_()
     {
-        QVERIFY(folder_.isValid());
-        // A photo-like JPEG: the colour model's art of the sample photo.
-        jpeg_ = folder_.filePath(u"photo.jpg"_qs);
-        const QByteArray bytes = convertersOutput(kAstronaut, {u"model"_qs, u"colour"_qs}, u"jpg"_qs, folder_);
-        QFile file(jpeg_);
-        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+        if (jpeg_.isEmpty()) {
+            const QString path = folder_.filePath(u"photo.jpg"_qs);
+            const QByteArray bytes = convertersOutput(kAstronaut, {u"model"_qs, u"colour"_qs}, u"jpg"_qs, folder_);
+            QFile file(path);
+            if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+                qFatal("cannot write the JPEG photo");
+            jpeg_ = path;
+        }
+        return jpeg_;
     }
+
+private slots:
+    void initTestCase() { QVERIFY(folder_.isValid()); }
 
     void theOutputsAreTheConverters_data()
     {
@@ -121,7 +128,7 @@ private slots:
         QFETCH(bool, jpegPhoto);
         QFETCH(QStringList, options);
         QFETCH(QString, format);
-        const QString photoPath = jpegPhoto ? jpeg_ : kAstronaut;
+        const QString photoPath = jpegPhoto ? jpegPhoto_() : kAstronaut;
         qm_photo* photo = photoFromPath(photoPath);
         Art art;
         QCOMPARE(convert(photo, options, art), QM_OK);
