@@ -150,7 +150,8 @@ private slots:
         QTest::newRow("bad photo") << QStringList{"--txt", "t.txt", "bad.jpg"} << 1;
         QTest::newRow("unknown option") << QStringList{"--bogus", "grey.png"} << 2;
         QTest::newRow("rows of the colour model") << QStringList{"--model", "colour", "--txt", "-", "grey.png"} << 2;
-        QTest::newRow("ansi of the text model") << QStringList{"--ansi", "grey.png"} << 2;
+        QTest::newRow("ansi of the text model") << QStringList{"--ansi", "grey.png"} << 0;
+        QTest::newRow("no output: the rows") << QStringList{"grey.png"} << 0;
         QTest::newRow("rows of two photos") << QStringList{"--txt", "-", "grey.png", "small.png"} << 2;
         QTest::newRow("a folder without --output-dir") << QStringList{"--txt", "-", "."} << 2;
         QTest::newRow("bad width") << QStringList{"--width", "0", "--txt", "-", "grey.png"} << 2;

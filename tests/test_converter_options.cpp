@@ -85,6 +85,10 @@ private slots:
             << 333 << 0.0 << noRamp << 0;
         QTest::newRow("colour ansi") << QStringList{"--model", "colour", "--ansi", "p.jpg"} << Model::Colour << "ansi"
                                      << false << 333 << 0.0 << noRamp << 0;
+        QTest::newRow("text model ansi") << QStringList{"--ansi", "p.jpg"} << Model::Text << "ansi" << false << 333
+                                         << 0.0 << noRamp << 0;
+        QTest::newRow("no output, not a terminal: the rows") << QStringList{"p.jpg"} << Model::Text << "text" << false
+                                                             << 333 << 0.0 << noRamp << 0;
         QTest::newRow("color spelling, html and picture")
             << QStringList{"--model", "color", "--html", "x.html", "-o", "x.png", "p.jpg"} << Model::Colour
             << "png html" << false << 333 << 0.0 << noRamp << 0;
@@ -205,7 +209,6 @@ private slots:
         QTest::addColumn<QString>("error"); // a part of the message
 
         QTest::newRow("no photo") << QStringList{"--txt", "-"} << "no photo given";
-        QTest::newRow("nothing to write") << QStringList{"p.jpg"} << "nothing to write";
         QTest::newRow("unknown option") << QStringList{"--bogus", "p.jpg"} << "unknown option --bogus";
         QTest::newRow("missing value") << QStringList{"p.jpg", "--txt"} << "--txt needs a value";
         QTest::newRow("unknown short option") << QStringList{"-x", "--txt", "-", "p.jpg"} << "unknown option -x";
@@ -234,7 +237,6 @@ private slots:
                                                     << "--ramp is for the text model";
         QTest::newRow("text aspect with the colour model")
             << QStringList{"--model", "colour", "--text-aspect", "0.5", "-o", "x.png", "p"} << "--text-aspect is for the text model";
-        QTest::newRow("ansi with the text model") << QStringList{"--ansi", "p"} << "--ansi is for the colour model";
         QTest::newRow("text with the text model") << QStringList{"--text", "HI", "--txt", "-", "p"}
                                                   << "--text and --text-file are for the colour model";
         QTest::newRow("rows of several photos") << QStringList{"--txt", "t.txt", "a.jpg", "b.jpg"} << "give one photo";

@@ -199,8 +199,12 @@ private slots:
         const converter_outputs::AnsiRow first = converter_outputs::readAnsiRow(QString::fromUtf8(whiteOnBlack.out).section(u'\n', 0, 0));
         QCOMPARE(first.background, 0x000000u);
         QCOMPARE(first.runs.first().colour, 0xFFFFFFu);
+        // The model's own black on white: the text model's ANSI text needs neither.
         const Run plainAnsi = convert(dir_.path(), {"--ansi", "white.png"});
-        COMPARE_EXIT(plainAnsi, 2);
+        COMPARE_EXIT(plainAnsi, 0);
+        const converter_outputs::AnsiRow plainRow = converter_outputs::readAnsiRow(QString::fromUtf8(plainAnsi.out).section(u'\n', 0, 0));
+        QCOMPARE(plainRow.background, 0xFFFFFFu);
+        QCOMPARE(plainRow.runs.first().colour, 0x000000u);
     }
 
     void usageErrors_data()

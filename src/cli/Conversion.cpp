@@ -20,11 +20,14 @@ ConvertedPhoto convertPhoto(const QString& photo, const ConversionOptions& optio
         return pictureEngine().convertPhoto(photo, options);
     }
 
-    const ArtGrid grid = gridForOptions(photo, workPictureOfJpeg(photo, options), options);
+    // The core makes only text outputs: the text grid is the only one needed.
+    const WorkPicture work = workPictureOfJpeg(photo, options);
+    const ArtGrid grid = textGridForOptions(photo, work, options);
+    const std::optional<CellArt> symbols = symbolArtForOptions(work, options, grid.background());
     ConvertedPhoto converted;
     converted.setPhotoSize(grid.photoSize);
     for (const OutputKind kind : options.outputs)
-        converted.setOutput(kind, coreOutput(kind, grid, options));
+        converted.setOutput(kind, coreOutput(kind, grid, options, symbols ? &*symbols : nullptr));
     return converted;
 }
 

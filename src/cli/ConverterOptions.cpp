@@ -2,11 +2,15 @@
 
 #include "ArtTextFile.h"
 #include "OptionTable.h"
+#include "OptionValues.h"
 #include "TextPreparation.h"
 
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
+
+#include <algorithm>
+#include <cmath>
 
 namespace quill {
 namespace {
@@ -116,16 +120,6 @@ QString oneFileOptions()
     return names.join(u", ") + u" and "_s + last;
 }
 
-// The same with their values, as they are given: "-o FILE, --txt FILE, ..., --ansi".
-QString oneFileOptionsAsGiven()
-{
-    QStringList names;
-    for (const CommandOption& option : commandOptions())
-        if (!option.writes.isEmpty())
-            names += option.kind == OptionKind::Flag ? optionName(option) : optionName(option) + u' ' + option.valueName;
-    return names.join(u", ");
-}
-
 // Two outputs that name the same file would overwrite each other.
 void checkDistinctFiles(const ConverterOptions& options)
 {
@@ -146,14 +140,6 @@ void checkDistinctFiles(const ConverterOptions& options)
 }
 
 
-bool anySet(const QCommandLineParser& parser, QLatin1StringView names)
-{
-    for (const QString& name : QString(names).split(u',', Qt::SkipEmptyParts))
-        if (parser.isSet(name))
-            return true;
-    return false;
-}
-
 bool wantsAny(const ConverterOptions& options, OutputSet outputs)
 {
     for (const OutputKind kind : options.outputs)
@@ -172,8 +158,7 @@ void checkRules(const QCommandLineParser& parser, const ConverterOptions& option
             throw UsageError{QString(format.otherModel)};
     }
     for (const CommandOption& option : commandOptions())
-        if (isSet(parser, option.name) && !madeBy(option.models, options.model)
-            && !anySet(parser, option.textModelWith))
+        if (isSet(parser, option.name) && !madeBy(option.models, options.model))
             throw UsageError{QString(option.otherModel)};
     for (const CommandOption& option : commandOptions()) {
         if (!isSet(parser, option.name))
@@ -185,7 +170,44 @@ void checkRules(const QCommandLineParser& parser, const ConverterOptions& option
     }
 }
 
-void checkOutputs(const QCommandLineParser& parser, ConverterOptions& options)
+// The square a photo is reduced to before its cells are fitted: large enough that no cell of
+// the fitted text is made of less than one pixel, unless --width says otherwise.
+int workWidthForFit(const ConverterOptions& options)
+{
+    const QSize per = pixelsPerCell(options.symbols);
+    const int across = options.textCells.width() * per.width();
+    const int down = int(std::ceil(options.textCells.height() * per.width() / options.cellAspect));
+    return std::clamp(std::max(across, down), kSizeLimit, kLargestWidth);
+}
+
+// What a run takes from its terminal unless the options say otherwise: the colours it can show,
+// and for the art shown in it, the window's size.
+void applyTerminal(const QCommandLineParser& parser, const TerminalSetting& terminal, ConverterOptions& options)
+{
+    if (!parser.isSet(u"colors"_s))
+        options.colours = colourDepthFor(terminal.colours);
+    if (options.terminalView) {
+        if (!parser.isSet(u"size"_s)) {
+            const QSize window = terminal.window.isEmpty() ? kUnknownWindow : terminal.window;
+            options.textCells = QSize(window.width(), std::max(1, window.height() - 1)); // a row for the prompt
+        }
+        // The terminal view is not a desktop result: the text model's most faithful cells, but
+        // the channel and light given.
+        if (options.model == Model::Text && !parser.isSet(u"faithful"_s)) {
+            const Channel channel = options.channel;
+            const int light = options.light;
+            readFaithful(*commandOption("faithful"_L1), {}, options);
+            if (parser.isSet(u"channel"_s))
+                options.channel = channel;
+            if (parser.isSet(u"light"_s))
+                options.light = light;
+        }
+    }
+    if (options.fitsText() && !parser.isSet(u"width"_s))
+        options.width = workWidthForFit(options);
+}
+
+void checkOutputs(const QCommandLineParser& parser, const TerminalSetting& terminal, ConverterOptions& options)
 {
     if (options.isBatch()) {
         if (!options.files.isEmpty())
@@ -196,9 +218,11 @@ void checkOutputs(const QCommandLineParser& parser, ConverterOptions& options)
     } else {
         if (parser.isSet(u"format"_s))
             throw UsageError{u"--format is for --output-dir; -o takes the picture's format from its name"_s};
-        if (options.files.isEmpty())
-            throw UsageError{u"nothing to write: give %1, or --output-dir DIR for several photos"_s.arg(
-                oneFileOptionsAsGiven())};
+        // No output named: the art in the terminal, or the text rows where standard output is not one.
+        if (options.files.isEmpty()) {
+            options.terminalView = terminal.isTerminal;
+            options.files.insert(terminal.isTerminal ? OutputKind::Ansi : OutputKind::Text, u"-"_s);
+        }
         if (options.photos.size() > 1)
             throw UsageError{u"%1 name one file: give one photo, or --output-dir DIR for several"_s.arg(oneFileOptions())};
         checkDistinctFiles(options);
@@ -208,11 +232,12 @@ void checkOutputs(const QCommandLineParser& parser, ConverterOptions& options)
                 options.outputs.append(format.kind);
     }
     checkRules(parser, options);
+    applyTerminal(parser, terminal, options);
 }
 
 } // namespace
 
-ParsedArguments parseConverterArguments(const QStringList& arguments)
+ParsedArguments parseConverterArguments(const QStringList& arguments, const TerminalSetting& terminal)
 {
     ParsedArguments parsed;
     QCommandLineParser parser;
@@ -233,7 +258,7 @@ ParsedArguments parseConverterArguments(const QStringList& arguments)
         options.photos = parser.positionalArguments();
         if (options.photos.isEmpty())
             throw UsageError{u"no photo given"_s};
-        checkOutputs(parser, options);
+        checkOutputs(parser, terminal, options);
         // A grid of --width cells writes no more of the colour model's text than this.
         if (options.text)
             options.text = artTextFor(*options.text, qsizetype(options.width) * options.width);

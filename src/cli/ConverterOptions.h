@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ConversionOptions.h"
+#include "Terminal.h"
 
 #include <QMap>
 #include <QString>
@@ -9,6 +10,9 @@
 namespace quill {
 
 inline constexpr int kMostJobs = 256;
+
+// The window assumed for a terminal that does not say its size.
+inline constexpr QSize kUnknownWindow{80, 24};
 
 // A run of the converter: what each photo is turned into, and where the results go.
 struct ConverterOptions : ConversionOptions {
@@ -27,6 +31,9 @@ struct ConverterOptions : ConversionOptions {
     bool recursive = false; // --recursive: folders' subfolders too, their tree mirrored
     qint64 memory = kDecodeByteBudget; // --memory: the budget of all decodes at once
     QStringList photos; // photos and folders as given
+    // No output was named and standard output is a terminal: the art is shown there, fitted to
+    // the window.
+    bool terminalView = false;
 
     bool isBatch() const { return !outputDir.isEmpty(); }
 };
@@ -37,8 +44,9 @@ struct ParsedArguments {
     QString error; // for UsageError
 };
 
-// Reads the command line (without the program name). Never exits and never prints.
-ParsedArguments parseConverterArguments(const QStringList& arguments);
+// Reads the command line (without the program name) for a run whose standard output is
+// `terminal`. Never exits and never prints.
+ParsedArguments parseConverterArguments(const QStringList& arguments, const TerminalSetting& terminal = {});
 
 // What preparing the colour model's text had to change, for stderr: characters that became "?",
 // and a text with nothing left to write. Empty for the text model.

@@ -35,6 +35,16 @@ QStringList pictureSuffixWords()
     return words;
 }
 
+QStringList colourWords()
+{
+    return {u"full"_s, u"256"_s, u"16"_s, u"none"_s};
+}
+
+QStringList symbolWords()
+{
+    return {u"ascii"_s, u"blocks"_s, u"braille"_s};
+}
+
 QString paperNames()
 {
     return QLatin1StringView(kPaperNames);
@@ -46,6 +56,7 @@ QString batchFormatList()
 }
 
 constexpr OutputSet kPictures = outputSet(OutputKind::Jpeg, OutputKind::Png);
+constexpr OutputSet kTextOutputs = outputSet(OutputKind::Text, OutputKind::Ansi, OutputKind::Html);
 
 // Read in this order: when a command line holds two mistakes, the first row's is told.
 constexpr CommandOption kOptions[] = {
@@ -105,10 +116,41 @@ constexpr CommandOption kOptions[] = {
      .defaultNumber = kSizeLimit, .number = &ConverterOptions::width, .group = OptionGroup::ChangingTheArt,
      .help = "reduce photos to fit N x N instead of {default} x {default} ({range}); smaller photos are not "
              "enlarged"_L1},
+    {.name = "size"_L1, .valueName = "COLSxROWS"_L1, .kind = OptionKind::Text, .read = readSize,
+     .group = OptionGroup::Size,
+     .help = "fit the terminal's art, the text rows, the ANSI text and the web page into COLS x ROWS character cells "
+             "(or COLS, or xROWS alone), the photo's proportions kept (the art shown in a terminal: by default its "
+             "window, one row left for the prompt)"_L1,
+     .outputs = kTextOutputs,
+     .unused = "--size fits the text outputs: the terminal, --txt, --ansi and --html; the pictures, the SVG and the "
+               "PDF keep one cell per pixel"_L1,
+     .excludes = "text-aspect"_L1,
+     .excluded = "--size keeps the photo's proportions by itself (see --cell-aspect); leave out --text-aspect"_L1},
+    {.name = "cell-aspect"_L1, .valueName = "R"_L1, .kind = OptionKind::Decimal, .defaultNumber = 0.5,
+     .read = readCellAspect, .group = OptionGroup::Size,
+     .help = "a terminal cell's width over its height, for keeping the photo's proportions in the text outputs "
+             "({default}: cells twice as high as wide)"_L1,
+     .outputs = kTextOutputs,
+     .unused = "--cell-aspect is for the text outputs: the terminal, --txt, --ansi and --html"_L1},
+    {.name = "colors"_L1, .alias = "colours"_L1, .kind = OptionKind::Word, .byDefault = "from the environment"_L1,
+     .words = colourWords, .read = readColours, .group = OptionGroup::ChangingTheArt,
+     .help = "the colours of the terminal's art and the ANSI text: 24-bit, the 256 or the 16 of the terminal's "
+             "palette (the nearest in OKLab), or none ({default}: NO_COLOR set gives none, COLORTERM truecolor or "
+             "24bit full, TERM ending in -256color 256, any other terminal 16)"_L1,
+     .outputs = outputSet(OutputKind::Ansi),
+     .unused = "--colors is for the terminal's art and --ansi; the text rows have no colour"_L1},
+    {.name = "symbols"_L1, .kind = OptionKind::Word, .byDefault = "ascii"_L1, .words = symbolWords,
+     .read = readSymbols, .group = OptionGroup::ChangingTheArt,
+     .help = "the terminal's art, the ANSI text and the text rows in ascii: the model's characters ({default}); "
+             "blocks: two pixels per cell, upper half blocks in two colours (shades without colours); braille: "
+             "2 x 4 dots per cell, error-diffused. Pictures, the web page, SVG and PDF stay ASCII"_L1,
+     .outputs = outputSet(OutputKind::Text, OutputKind::Ansi),
+     .unused = "--symbols is for the terminal, --ansi and --txt; the pictures, the web page, the SVG and the PDF are "
+               "drawn in ASCII"_L1},
     {.name = "colour"_L1, .alias = "color"_L1, .flag = &ConverterOptions::colourCells,
      .group = OptionGroup::ChangingTheArt,
      .help = "text model: each character in its pixel's colour (after --light) in the picture, web page, ANSI, SVG "
-             "and PDF; with --invert on black. With either, --ansi takes the text model too"_L1,
+             "and PDF; with --invert on black"_L1,
      .models = OutputModels::TextOnly,
      .otherModel = "--invert and --colour are for the text model; the colour model draws your text in the photo's "
                    "colours on dark slate grey"_L1,
@@ -155,11 +197,9 @@ constexpr CommandOption kOptions[] = {
      .writes = outputSet(OutputKind::Pdf), .group = OptionGroup::OnePhoto,
      .help = "the picture as a one-page PDF, its text selectable and searchable, the font embedded; - is stdout"_L1},
     {.name = "ansi"_L1, .read = writeToStandardOutput, .writes = outputSet(OutputKind::Ansi),
-     .group = OptionGroup::OnePhoto, .help = "colour model: the art in 24-bit colour on standard output"_L1,
-     .models = OutputModels::ColourOnly,
-     .otherModel = "--ansi is for the colour model; the text model's rows go to standard output with --txt -"_L1,
-     // With --colour or --invert the text model has colours of its own for the terminal.
-     .textModelWith = "colour,invert"_L1},
+     .group = OptionGroup::OnePhoto,
+     .help = "the art in colour on standard output, for a terminal, at the model's size (see --size, --colors); with "
+             "no output option a terminal gets it fitted to its window"_L1},
     {.name = "output-dir"_L1, .valueName = "DIR"_L1, .kind = OptionKind::Folder, .read = readOutputDir,
      .group = OptionGroup::SeveralPhotos, .help = "write each photo's results into DIR, named after the photo"_L1},
     {.name = "format"_L1, .valueName = "LIST"_L1, .kind = OptionKind::List, .byDefault = "jpg"_L1,

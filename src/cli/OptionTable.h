@@ -66,7 +66,6 @@ struct CommandOption {
     // The model it is for; given to the other, `otherModel` is the usage error.
     OutputModels models = OutputModels::Both;
     QLatin1StringView otherModel;
-    QLatin1StringView textModelWith; // a colour-only option the text model takes too with one of these ("colour,invert")
     // The outputs it changes: one of them must be asked for. With `needs`, another option it needs.
     // `unused` is the usage error otherwise.
     OutputSet outputs = kAnyOutput;

@@ -121,6 +121,63 @@ void readTextAspect(const CommandOption&, const QString& value, ConverterOptions
     options.textAspect = aspect;
 }
 
+void readSize(const CommandOption&, const QString& value, ConverterOptions& options)
+{
+    // COLSxROWS, COLS or xROWS.
+    const qsizetype cross = value.indexOf(u'x', 0, Qt::CaseInsensitive);
+    const QString columns = cross < 0 ? value : value.left(cross);
+    const QString rows = cross < 0 ? QString() : value.mid(cross + 1);
+    const auto side = [&](const QString& text, bool& ok) {
+        const int number = text.toInt(&ok);
+        ok = ok && number >= 1 && number <= kLargestWidth;
+        return number;
+    };
+    bool columnsOk = columns.isEmpty(), rowsOk = rows.isEmpty();
+    const int columnCount = columns.isEmpty() ? 0 : side(columns, columnsOk);
+    const int rowCount = rows.isEmpty() ? 0 : side(rows, rowsOk);
+    if (!columnsOk || !rowsOk || (columnCount == 0 && rowCount == 0))
+        throw UsageError{u"--size takes COLSxROWS, COLS or xROWS, whole numbers from 1 to %1, not \"%2\""_s.arg(
+            kLargestWidth).arg(value)};
+    options.textCells = QSize(columnCount, rowCount);
+}
+
+void readCellAspect(const CommandOption&, const QString& value, ConverterOptions& options)
+{
+    bool ok = false;
+    const double aspect = value.toDouble(&ok);
+    if (!ok || !(aspect >= 0.1 && aspect <= 2.0))
+        throw UsageError{
+            u"--cell-aspect takes a cell's width over its height, from 0.1 to 2 (0.5 is typical), not \"%1\""_s.arg(
+                value)};
+    options.cellAspect = aspect;
+}
+
+void readColours(const CommandOption&, const QString& value, ConverterOptions& options)
+{
+    if (value == u"full")
+        options.colours = ColourDepth::Full;
+    else if (value == u"256")
+        options.colours = ColourDepth::Palette256;
+    else if (value == u"16")
+        options.colours = ColourDepth::Palette16;
+    else if (value == u"none")
+        options.colours = ColourDepth::None;
+    else
+        throw UsageError{u"unknown colors \"%1\" (full, 256, 16 or none)"_s.arg(value)};
+}
+
+void readSymbols(const CommandOption&, const QString& value, ConverterOptions& options)
+{
+    if (value == u"ascii")
+        options.symbols = Symbols::Ascii;
+    else if (value == u"blocks")
+        options.symbols = Symbols::Blocks;
+    else if (value == u"braille")
+        options.symbols = Symbols::Braille;
+    else
+        throw UsageError{u"unknown symbols \"%1\" (ascii, blocks or braille)"_s.arg(value)};
+}
+
 void readPage(const CommandOption&, const QString& value, ConverterOptions& options)
 {
     const std::optional<QSizeF> sheet = paperNamed(value);

@@ -14,6 +14,10 @@ void readText(const CommandOption&, const QString& value, ConverterOptions& opti
 void readTextFile(const CommandOption&, const QString& path, ConverterOptions& options);
 void readRamp(const CommandOption&, const QString& value, ConverterOptions& options);
 void readTextAspect(const CommandOption&, const QString& value, ConverterOptions& options);
+void readSize(const CommandOption&, const QString& value, ConverterOptions& options);
+void readCellAspect(const CommandOption&, const QString& value, ConverterOptions& options);
+void readColours(const CommandOption&, const QString& value, ConverterOptions& options);
+void readSymbols(const CommandOption&, const QString& value, ConverterOptions& options);
 void readPage(const CommandOption&, const QString& value, ConverterOptions& options);
 void readMargin(const CommandOption&, const QString& value, ConverterOptions& options);
 // -o: the picture's format by the name's suffix.

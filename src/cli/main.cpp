@@ -14,6 +14,7 @@
 #include "PrintedText.h"
 #include "Progress.h"
 #include "StandardInputPhoto.h"
+#include "Terminal.h"
 #include "WorkingMemory.h"
 
 #include <QCoreApplication>
@@ -205,7 +206,8 @@ int main(int argc, char** argv)
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments += quill::fileNameFromBytes(argv[i]); // names that are not UTF-8 keep their bytes
-    const quill::ParsedArguments parsed = quill::parseConverterArguments(arguments);
+    const quill::TerminalSetting terminal = quill::currentTerminal();
+    const quill::ParsedArguments parsed = quill::parseConverterArguments(arguments, terminal);
     switch (parsed.action) {
     case quill::ParsedArguments::Action::ShowHelp:
         std::fputs(qPrintable(quill::converterUsage()), stdout);
@@ -219,6 +221,8 @@ int main(int argc, char** argv)
         break;
     }
     const quill::ConverterOptions& options = parsed.options;
+    if (terminal.isTerminal && options.wants(quill::OutputKind::Ansi))
+        quill::resetColoursOnSignals();
     // "-" is the photo on standard input, copied once into a private file named after its format.
     std::unique_ptr<quill::StandardInputPhoto> standardInput;
     QStringList photoArguments = options.photos;

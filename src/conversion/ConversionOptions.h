@@ -2,6 +2,7 @@
 
 #include "ArtGrid.h"
 #include "ArtModel.h"
+#include "CellArt.h"
 #include "CellChoice.h"
 #include "DecodeLimits.h"
 #include "GridPlan.h"
@@ -49,6 +50,14 @@ struct ConversionOptions {
     // all off gives the model's own cells.
     FaithfulChoice faithful;
 
+    // The text outputs (--txt, --ansi, --html, the terminal): fitted into textCells (columns x
+    // rows; a side of 0 does not limit; both 0: one cell per pixel) with the photo's proportions,
+    // a cell being cellAspect times as wide as it is high; drawn in `symbols`; ANSI in `colours`.
+    QSize textCells;
+    double cellAspect = 0.5;
+    Symbols symbols = Symbols::Ascii;
+    ColourDepth colours = ColourDepth::Full;
+
     QList<OutputKind> outputs; // what each photo is turned into, in the table's order
 
     // The most one decode may take (--memory, when below the loader's own limit), and the run's
@@ -57,6 +66,9 @@ struct ConversionOptions {
     DecodeMemory* decodeMemory = nullptr;
 
     bool wants(OutputKind kind) const { return outputs.contains(kind); }
+    bool fitsText() const { return textCells.width() > 0 || textCells.height() > 0; }
+    // Text outputs made from cells of their own rather than the pictures' grid.
+    bool hasOwnTextCells() const { return fitsText() || symbols != Symbols::Ascii; }
     // Drawing or measuring cells needs the bundled fonts (see the table of outputs).
     bool needsFonts() const;
     // The colour model's text as the memo would hold it: upper-cased, the default passage when

@@ -29,6 +29,17 @@ std::optional<int> addedLight(const ConversionOptions& options);
 ArtGrid gridForOptions(const QString& photoName, const WorkPicture& work, const ConversionOptions& options,
                        CellMetrics metrics = {});
 
+// The grid of the text outputs: gridForOptions's, or with options.textCells one cell per cell of
+// the work picture's content fitted into them (fittedCells), the picture scaled onto it.
+ArtGrid textGridForOptions(const QString& photoName, const WorkPicture& work, const ConversionOptions& options,
+                           CellMetrics metrics = {});
+
+// The text outputs' cells in options.symbols (blocks or braille; nullopt for ASCII, whose cells
+// are the text grid's), fitted as the text grid is, or one pixel of the work picture's content per
+// pixel of a cell; `background` is the model's (coloured braille is drawn on black).
+std::optional<CellArt> symbolArtForOptions(const WorkPicture& work, const ConversionOptions& options,
+                                           quint32 background);
+
 // The JPEG `photo` decoded, lit (text model) and reduced for the options, row by row as libjpeg
 // decodes it (see loadLitReducedJpegFile). Throws quill::Error with the loader's message.
 WorkPicture workPictureOfJpeg(const QString& photo, const ConversionOptions& options);

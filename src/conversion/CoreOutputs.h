@@ -12,6 +12,8 @@ namespace quill {
 // grid, which need not be measured. The converter's own path and the drawing module both write
 // these outputs here, so they cannot differ. Throws std::invalid_argument for an output only the
 // drawing module makes.
-QByteArray coreOutput(OutputKind kind, const ArtGrid& grid, const ConversionOptions& options);
+// `symbols`, when given, are the text outputs' cells (symbolArtForOptions), drawn instead of the grid's.
+QByteArray coreOutput(OutputKind kind, const ArtGrid& grid, const ConversionOptions& options,
+                      const CellArt* symbols = nullptr);
 
 } // namespace quill

@@ -25,7 +25,7 @@ constexpr OutputFormat kOutputs[] = {
      .maker = OutputMaker::Drawing, .models = OutputModels::Both},
     // Both models: the text model's with --colour or --invert (the option's row says so).
     {.kind = OutputKind::Ansi, .name = "ansi"_L1, .inBatch = false, .takesFile = false, .needsFonts = false,
-     .maker = OutputMaker::Drawing, .models = OutputModels::Both},
+     .maker = OutputMaker::Core, .models = OutputModels::Both},
 };
 
 bool listHolds(QLatin1StringView list, const QString& word)

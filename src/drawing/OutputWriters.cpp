@@ -31,8 +31,9 @@ QDateTime creationTime()
 
 } // namespace
 
-OutputWriters::OutputWriters(const ArtGrid& grid, const QString& photoName, const ConversionOptions& options)
-    : grid_(grid), photoName_(photoName), options_(options)
+OutputWriters::OutputWriters(const ArtGrid& grid, const QString& photoName, const ConversionOptions& options,
+                             const CellArt* symbols)
+    : grid_(grid), photoName_(photoName), options_(options), symbols_(symbols)
 {
 }
 
@@ -54,11 +55,11 @@ QByteArray OutputWriters::write(OutputKind kind)
             return drawGridAsJpeg(grid_, options_.dotsPerInch);
         return encodeJpeg(picture());
     case OutputKind::Png: return encodePng(picture());
-    case OutputKind::Text: return coreOutput(kind, grid_, options_);
+    case OutputKind::Text:
+    case OutputKind::Ansi: return coreOutput(kind, grid_, options_, symbols_);
     case OutputKind::Html: return htmlPage(grid_, photoName_);
     case OutputKind::Svg: return svgDocument(grid_, photoName_, options_.scale);
     case OutputKind::Pdf: return pdfDocument(grid_, photoName_, options_.paper, options_.scale, creationTime());
-    case OutputKind::Ansi: return ansiText(grid_);
     }
     Q_UNREACHABLE();
 }

@@ -13,7 +13,9 @@ namespace quill {
 // encode is drawn once, on first use.
 class OutputWriters {
 public:
-    OutputWriters(const ArtGrid& grid, const QString& photoName, const ConversionOptions& options);
+    // `symbols`: the text outputs' own cells, when drawn in blocks or braille.
+    OutputWriters(const ArtGrid& grid, const QString& photoName, const ConversionOptions& options,
+                  const CellArt* symbols = nullptr);
 
     QByteArray write(OutputKind kind);
     // The picture JPEG and PNG encode: drawn on first use, then kept.
@@ -23,6 +25,7 @@ private:
     const ArtGrid& grid_;
     QString photoName_;
     const ConversionOptions& options_;
+    const CellArt* symbols_;
     QImage picture_;
 };
 

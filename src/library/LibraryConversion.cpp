@@ -122,6 +122,10 @@ void LibraryOptions::set(const QString& name, const QString& value)
         throw UsageError{u"unknown option \"%1\""_s.arg(name)};
     if (!takenByTheLibrary(*option))
         throw UsageError{u"--%1 is not for the library: ask for each output's bytes instead"_s.arg(name)};
+    // The library's outputs all come from the one grid of the photo; cells of their own for the
+    // text outputs are the converter's.
+    if (option->name == "size"_L1 || option->name == "cell-aspect"_L1 || option->name == "symbols"_L1)
+        throw UsageError{u"--%1 is for the converter's text outputs; the library's outputs share one grid"_s.arg(name)};
     if (option->kind == OptionKind::Flag && !value.isEmpty())
         throw UsageError{u"--%1 takes no value"_s.arg(name)};
     if (option->kind != OptionKind::Flag && value.isNull())
@@ -145,12 +149,6 @@ ConverterOptions LibraryOptions::resolve() const
                 return true;
         return false;
     };
-    const auto anyGiven = [&](QLatin1StringView names) {
-        for (const QString& name : QString(names).split(u',', Qt::SkipEmptyParts))
-            if (given(QLatin1StringView(name.toLatin1())))
-                return true;
-        return false;
-    };
     ConverterOptions options;
     // In the table's order, as the converter reads them.
     for (const CommandOption& option : commandOptions()) {
@@ -163,7 +161,7 @@ ConverterOptions LibraryOptions::resolve() const
                 readGivenOption(option, option.kind == OptionKind::Flag ? QStringList() : values, options);
     }
     for (const CommandOption& option : commandOptions())
-        if (given(option.name) && !madeBy(option.models, options.model) && !anyGiven(option.textModelWith))
+        if (given(option.name) && !madeBy(option.models, options.model))
             throw UsageError{QString(option.otherModel)};
     // Every output can be asked for, so the cells are measured and the picture drawn.
     for (const OutputFormat& format : outputFormats())

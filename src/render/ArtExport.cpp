@@ -8,21 +8,10 @@
 namespace quill {
 namespace {
 
-quint32 channelOver(quint32 source, quint32 background, quint32 alpha)
-{
-    return source + (background * (255 - alpha) + 127) / 255;
-}
-
 // Every colour on the page: opaque, written #RRGGBB.
 QByteArray cssColour(quint32 colour)
 {
     return '#' + QByteArray::number(colour & 0xFFFFFF, 16).rightJustified(6, '0').toUpper();
-}
-
-QByteArray sgrColour(int code, quint32 colour)
-{
-    return "\x1b[" + QByteArray::number(code) + ";2;" + QByteArray::number((colour >> 16) & 0xFF) + ';'
-           + QByteArray::number((colour >> 8) & 0xFF) + ';' + QByteArray::number(colour & 0xFF) + 'm';
 }
 
 bool isControl(uchar character)
@@ -38,15 +27,6 @@ quint32 cellColour(const ArtGrid& grid, qsizetype i)
 }
 
 } // namespace
-
-quint32 shownColour(quint32 premultiplied, quint32 background)
-{
-    const quint32 alpha = premultiplied >> 24;
-    const quint32 red = channelOver((premultiplied >> 16) & 0xFF, (background >> 16) & 0xFF, alpha);
-    const quint32 green = channelOver((premultiplied >> 8) & 0xFF, (background >> 8) & 0xFF, alpha);
-    const quint32 blue = channelOver(premultiplied & 0xFF, background & 0xFF, alpha);
-    return 0xFF000000u | (qMin(red, 255u) << 16) | (qMin(green, 255u) << 8) | qMin(blue, 255u);
-}
 
 QByteArray htmlCharacter(char character)
 {
@@ -112,22 +92,7 @@ QByteArray htmlPage(const ArtGrid& grid, const QString& title)
 
 QByteArray ansiText(const ArtGrid& grid)
 {
-    const QByteArray background = sgrColour(48, grid.background());
-    const auto shownColours = [&](qsizetype i) { return cellColour(grid, i); };
-    QByteArray text;
-    text.reserve(qsizetype(grid.rows()) * grid.columns() * 22);
-    for (int row = 0; row < grid.rows(); ++row) {
-        text += background;
-        forEachRun(grid, row, shownColours, [&](qsizetype first, qsizetype end) {
-            text += sgrColour(38, cellColour(grid, first));
-            for (qsizetype i = first; i < end; ++i) {
-                const auto code = uchar(grid.characters[i]);
-                text += isControl(code) ? QByteArrayLiteral(" ") : QString(QChar(code)).toUtf8();
-            }
-        });
-        text += "\x1b[0m\n";
-    }
-    return text;
+    return terminalText(cellArtOf(grid), ColourDepth::Full);
 }
 
 } // namespace quill

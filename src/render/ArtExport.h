@@ -1,15 +1,13 @@
 #pragma once
 
 #include "ArtGrid.h"
+#include "CellArt.h" // shownColour
 
 #include <QByteArray>
 #include <QString>
 
 namespace quill {
 
-// The colour in which a cell's character shows on the background: a premultiplied colour
-// composited over it, as the picture does.
-quint32 shownColour(quint32 premultiplied, quint32 background);
 
 // A character as the web page writes it: & < > " and everything outside printable ASCII as
 // entities; control characters, which the picture draws as nothing, as a space.
