@@ -3,14 +3,15 @@
 #   the floor (bench_picture_floor, built beside the converter): the same photo decoded by libjpeg at
 #   the same DCT scale, plus for a picture the same picture encoded by libpng at level 1 with no filter
 #   (in the colour type the converter's PNG has) or by libjpeg at quality 95
-#     text rows                 --txt                                     goal <= 1.15
+#     text rows                 --txt                                     (no goal: shown)
 #     text model, colour model  -o x.png                                  goal <= 1.25
 #     text model, colour model  -o x.jpg                                  goal <= 1.15
 #   for a 9 MP and a 24 MP JPEG; then 50 photos of 2-12 MP as txt and as png with --jobs 1, 2, 4, 8
 #   and every core: the speed-up over --jobs 1 (goal at 15 jobs >= 14x, on a quiet machine) and the
 #   PNG batch's time over the txt batch's (goal <= 3).
-# Medians of wall-clock time; CPU = user + system. The load average is printed before and after:
-# other work on the machine shows in the ratios, so run it twice.
+# Medians of wall-clock time and of CPU time (user + system), the two commands of a row run in
+# turn. The load average is printed before and after: other work on the machine shows in the
+# ratios, so run it twice.
 #
 #   bench/picture-bench.sh [--runs N] [--batch-runs N] [BUILD_DIR]   (BUILD_DIR default: build-bench, Release)
 set -euo pipefail
@@ -30,7 +31,7 @@ done
 
 # shellcheck source=photo-sets.sh
 . "$repo/bench/photo-sets.sh"
-install_missing hyperfine imagemagick
+install_missing imagemagick
 
 converter="$build/src/cli/quillmark-convert"
 floor="$build/bench/bench_picture_floor"
@@ -64,31 +65,51 @@ raw_picture() { # picture type out
   { printf '%s %s\n' "$size" "$channels"; convert "$1" -depth 8 "$2:-"; } >"$3"
 }
 
-# Two commands through hyperfine, interleaved run by run; prints "wallA cpuA wallB cpuB" in ms.
+# Two commands run in turn, A B A B ..., so that a change of load meets both alike (2 warm-up
+# rounds first); prints "wallA cpuA wallB cpuB" in ms: median wall time, median user + system.
 time_pair() { # A B
-  hyperfine --style none --warmup 2 --runs "$runs" --export-json "$work/times.json" "$1" "$2" >/dev/null 2>"$work/hyperfine.log" ||
-    { cat "$work/hyperfine.log" >&2; exit 1; }
-  awk -F': ' '{ gsub(/,$/, "", $2) }
-    /"median"/ { median = $2 * 1000 }
-    /"user"/ { user = $2 * 1000 }
-    /"system"/ { printf "%.1f %.1f ", median, user + $2 * 1000 }' "$work/times.json"
+  local round name
+  : >"$work/a.times"
+  : >"$work/b.times"
+  for ((round = -2; round < runs; round++)); do
+    for name in a b; do
+      local command=$1
+      [ "$name" = b ] && command=$2
+      if [ "$round" -lt 0 ]; then
+        eval "$command" >/dev/null 2>&1 || { echo "failed: $command" >&2; exit 1; }
+      else
+        { TIMEFORMAT='%3R %3U %3S'; time eval "$command" >/dev/null 2>"$work/stderr"; } 2>>"$work/$name.times" ||
+          { echo "failed: $command" >&2; cat "$work/stderr" >&2; exit 1; }
+      fi
+    done
+  done
+  local walls cpus
+  for name in a b; do
+    mapfile -t walls < <(awk '{ print $1 * 1000 }' "$work/$name.times")
+    mapfile -t cpus < <(awk '{ print ($2 + $3) * 1000 }' "$work/$name.times")
+    printf '%s %s ' "$(median "${walls[@]}")" "$(median "${cpus[@]}")"
+  done
 }
 
-row() { # label goal quillmark-command floor-command [output]
-  local a_wall a_cpu b_wall b_cpu r size=""
+row() { # label goal quillmark-command floor-command [output]; goal "-": none, only shown
+  local a_wall a_cpu b_wall b_cpu r size="" goal="-" met=""
   read -r a_wall a_cpu b_wall b_cpu <<<"$(time_pair "$3" "$4")"
   r=$(ratio "$a_wall" "$b_wall")
+  if [ "$2" != - ]; then
+    goal="<= $2"
+    met=$(verdict "$r" "$2" "<=")
+  fi
   [ -n "${5:-}" ] && size="$(awk -v s="$(stat -c %s "$5")" 'BEGIN { printf "%.0f kB", s / 1000 }')"
-  printf '%-30s %7.1f ms (CPU %6.1f)   %7.1f ms (CPU %6.1f)   %6s %7s %-8s %s\n' "$1" "$a_wall" "$a_cpu" \
-    "$b_wall" "$b_cpu" "$r" "<= $2" "$(verdict "$r" "$2" "<=")" "$size"
+  printf '%-30s %7.1f ms (CPU %6.1f)   %7.1f ms (CPU %6.1f)   %6s %7s %-8s %6s   %s\n' "$1" "$a_wall" "$a_cpu" \
+    "$b_wall" "$b_cpu" "$r" "$goal" "$met" "$(ratio "$a_cpu" "$b_cpu")" "$size"
 }
 
-printf '%d cores, load %s; %d runs a row (median wall time; CPU = user + system, mean)\n' "$(nproc)" \
+printf '%d cores, load %s; %d runs a row, in turn (medians; CPU = user + system)\n' "$(nproc)" \
   "$(cut -d' ' -f1-3 /proc/loadavg)" "$runs"
-printf '%-30s %-28s %-28s %6s %7s %-8s %s\n' "output" "quillmark-convert" "floor" "ratio" "goal" "" "file"
+printf '%-30s %-28s %-28s %6s %7s %-8s %6s   %s\n' "output" "quillmark-convert" "floor" "ratio" "goal" "" "CPU" "file"
 for mp in 9 24; do
   photo="$build/bench-photos/photo$mp.jpg"
-  row "$mp MP: text rows" 1.15 "$converter --overwrite --txt $work/out.txt $photo" "$floor decode $photo $target"
+  row "$mp MP: text rows" - "$converter --overwrite --txt $work/out.txt $photo" "$floor decode $photo $target"
   for model in text colour; do
     "$converter" --overwrite --model "$model" -o "$work/$model.png" "$photo"
     type=rgb

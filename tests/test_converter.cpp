@@ -585,6 +585,43 @@ private slots:
             QVERIFY2(readAll(path("one/" + file)) == readAll(path("three/" + file)), qPrintable(file));
     }
 
+    // A picture asked for alone is drawn band by band into its encoder; asked for with the other
+    // picture, both come from one whole picture. A single run and a batch give the same files.
+    void aSingleJpegGivesTheBatchsFiles_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::newRow("text model") << QStringList{};
+        QTest::newRow("colour model") << QStringList{"--model", "colour"};
+        QTest::newRow("exact, inverted") << QStringList{"--exact", "--invert"};
+        QTest::newRow("faithful") << QStringList{"--faithful"};
+    }
+
+    void aSingleJpegGivesTheBatchsFiles()
+    {
+        QFETCH(QStringList, options);
+        savePhoto(fixtures::gradient(900, 610), path("wide.jpg"));
+        const bool text = !options.contains("colour");
+        QStringList single = options + QStringList{"-o", "one.png", "--html", "one.html"};
+        if (text)
+            single += QStringList{"--txt", "one.txt"};
+        Run run = convert(dir_.path(), single + QStringList{"wide.jpg"});
+        COMPARE_EXIT(run, 0);
+        QCOMPARE(run.err, QByteArray());
+        run = convert(dir_.path(), options + QStringList{"-o", "one.jpg", "wide.jpg"});
+        COMPARE_EXIT(run, 0);
+        QCOMPARE(run.err, QByteArray());
+        run = convert(dir_.path(), options + QStringList{"--output-dir", "batch", "--format", text ? "jpg,png,html,txt" : "jpg,png,html", "wide.jpg"});
+        COMPARE_EXIT(run, 0);
+        QStringList suffixes{"png", "jpg", "html"};
+        if (text)
+            suffixes += "txt";
+        for (const QString& suffix : suffixes) {
+            const QByteArray one = readAll(path("one." + suffix));
+            QVERIFY2(!one.isEmpty(), qPrintable(suffix));
+            QVERIFY2(one == readAll(path("batch/wide.jpg." + suffix)), qPrintable(suffix));
+        }
+    }
+
     // "-" is the photo on standard input, its format taken from its first bytes: the same rows as
     // the same bytes named with their extension.
     void photoOnStandardInput_data()

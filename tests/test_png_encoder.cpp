@@ -221,6 +221,8 @@ private slots:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<int>("type");
         QTest::newRow("text model") << QStringList{} << 0;
+        QTest::newRow("text model, JPEG photo") << QStringList{"jpeg"} << 0;
+        QTest::newRow("colour model, JPEG photo") << QStringList{"jpeg", "--model", "colour"} << 2;
         QTest::newRow("white on black") << QStringList{"--invert"} << 0;
         QTest::newRow("own ramp and light") << QStringList{"--ramp", "@%#*+=-:. ", "--light", "20"} << 0;
         QTest::newRow("coloured characters") << QStringList{"--colour"} << 2;
@@ -234,13 +236,15 @@ private slots:
     {
         QFETCH(QStringList, arguments);
         QFETCH(int, type);
-        const QString photo = path("photo.png");
-        if (!QFile::exists(photo))
-            QVERIFY(fixtures::gradient(150, 90).save(photo));
+        const bool jpeg = arguments.removeAll(QStringLiteral("jpeg")) > 0;
+        const QString photo = path(jpeg ? "photo.jpg" : "photo.png");
+        if (!QFile::exists(photo)) // the JPEG large enough to be decoded at a reduced scale
+            QVERIFY(fixtures::gradient(jpeg ? 1500 : 150, jpeg ? 900 : 90).save(photo));
         const QString art = path(QStringLiteral("art-%1.png").arg(QTest::currentDataTag()).replace(u' ', u'-'));
         QFile::remove(art);
         const Run run = runProgram(QStringLiteral(QUILLMARK_CONVERTER), dir_.path(), arguments + QStringList{"-o", art, photo});
         COMPARE_EXIT(run, 0);
+        QCOMPARE(run.err, QByteArray());
         const QByteArray png = readAll(art);
         QCOMPARE(colourType(png), type);
 

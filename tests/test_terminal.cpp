@@ -447,6 +447,31 @@ private slots:
         QCOMPARE(rows, converter.readAllStandardOutput());
     }
 
+    // The web page of braille: only braille patterns in its <pre>, 40 cells a row.
+    void webPageOfBraille()
+    {
+        QProcess converter;
+        converter.setWorkingDirectory(dir_.path());
+        converter.start(QStringLiteral(QUILLMARK_CONVERTER), {"--html", "-", "--symbols", "braille", "--size", "40", "square.png"});
+        QVERIFY(converter.waitForFinished(120000));
+        QCOMPARE(converter.exitCode(), 0);
+        const QString page = QString::fromUtf8(converter.readAllStandardOutput());
+        const qsizetype start = page.indexOf(QStringLiteral("<pre>")), end = page.indexOf(QStringLiteral("</pre>"));
+        QVERIFY(start >= 0 && end > start);
+        QString text = page.mid(start + 5, end - start - 5);
+        text.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
+        const QStringList rows = text.split(u'\n');
+        QCOMPARE(rows.size(), 20); // a square photo in cells twice as high as wide
+        static const QRegularExpression braille(QStringLiteral("^(&#(10[2-9]\\d\\d|1[01]\\d\\d\\d);){40}$"));
+        for (const QString& row : rows) {
+            QVERIFY2(braille.match(row).hasMatch(), qPrintable(row.left(80)));
+            for (const QRegularExpressionMatch& code : QRegularExpression(QStringLiteral("&#(\\d+);")).globalMatch(row)) {
+                const int symbol = code.captured(1).toInt();
+                QVERIFY2(symbol >= 0x2800 && symbol <= 0x28FF, qPrintable(QString::number(symbol)));
+            }
+        }
+    }
+
     // SIGINT while the converter is blocked halfway through its ANSI text: the terminal still gets
     // the reset after the last colour. And a pipe closed after three rows leaves it reset too.
     void theTerminalIsLeftAsItWas()

@@ -141,12 +141,12 @@ constexpr CommandOption kOptions[] = {
      .unused = "--colors is for the terminal's art and --ansi; the text rows have no colour"_L1},
     {.name = "symbols"_L1, .kind = OptionKind::Word, .byDefault = "ascii"_L1, .words = symbolWords,
      .read = readSymbols, .group = OptionGroup::ChangingTheArt,
-     .help = "the terminal's art, the ANSI text and the text rows in ascii: the model's characters ({default}); "
-             "blocks: two pixels per cell, upper half blocks in two colours (shades without colours); braille: "
-             "2 x 4 dots per cell, error-diffused. Pictures, the web page, SVG and PDF stay ASCII"_L1,
-     .outputs = outputSet(OutputKind::Text, OutputKind::Ansi),
-     .unused = "--symbols is for the terminal, --ansi and --txt; the pictures, the web page, the SVG and the PDF are "
-               "drawn in ASCII"_L1},
+     .help = "the terminal's art, the ANSI text, the text rows and the web page in ascii: the model's characters "
+             "({default}); blocks: two pixels per cell, upper half blocks in two colours (shades without colours); "
+             "braille: 2 x 4 dots per cell, error-diffused. Pictures, SVG and PDF stay ASCII"_L1,
+     .outputs = kTextOutputs,
+     .unused = "--symbols is for the terminal, --ansi, --txt and --html; the pictures, the SVG and the PDF are drawn "
+               "in ASCII"_L1},
     {.name = "colour"_L1, .alias = "color"_L1, .flag = &ConverterOptions::colourCells,
      .group = OptionGroup::ChangingTheArt,
      .help = "text model: each character in its pixel's colour (after --light) in the picture, web page, ANSI, SVG "

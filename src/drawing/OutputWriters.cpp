@@ -54,10 +54,14 @@ QByteArray OutputWriters::write(OutputKind kind)
         if (!options_.wants(OutputKind::Png) && options_.scale == 1)
             return drawGridAsJpeg(grid_, options_.dotsPerInch);
         return encodeJpeg(picture());
-    case OutputKind::Png: return encodePng(picture());
+    case OutputKind::Png:
+        // So is a PNG alone.
+        if (!options_.wants(OutputKind::Jpeg) && options_.scale == 1)
+            return drawGridAsPng(grid_, options_.dotsPerInch);
+        return encodePng(picture());
     case OutputKind::Text:
     case OutputKind::Ansi: return coreOutput(kind, grid_, options_, symbols_);
-    case OutputKind::Html: return htmlPage(grid_, photoName_);
+    case OutputKind::Html: return symbols_ != nullptr ? htmlCellsPage(*symbols_, photoName_) : htmlPage(grid_, photoName_);
     case OutputKind::Svg: return svgDocument(grid_, photoName_, options_.scale);
     case OutputKind::Pdf: return pdfDocument(grid_, photoName_, options_.paper, options_.scale, creationTime());
     }

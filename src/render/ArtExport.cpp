@@ -90,6 +90,41 @@ QByteArray htmlPage(const ArtGrid& grid, const QString& title)
     return page;
 }
 
+QByteArray htmlCellsPage(const CellArt& art, const QString& title)
+{
+    // Monospace fonts advance 0.6 em: 10 px letters on 12 px lines make cells 6 x 12.
+    QByteArray page = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\"/>\n"
+                      "<meta name=\"generator\" content=\"quillmark-convert\"/>\n<title>"
+                      + htmlText(title) + "</title>\n<style>\n"
+                      "html,body{margin:0;padding:0;background:#000000}\n"
+                      "pre{margin:0;padding:0;font:10px/12px \"DejaVu Sans Mono\",\"Liberation Mono\",monospace;"
+                      "font-kerning:none;font-variant-ligatures:none}\n"
+                      // The paper fills the whole line, not only the letters' height.
+                      "span{display:inline-block;height:12px;vertical-align:top}\n"
+                      "</style>\n</head>\n<body>\n<pre>";
+    for (int row = 0; row < art.rows; ++row) {
+        if (row > 0)
+            page += '\n';
+        for (int column = 0; column < art.columns;) {
+            const qsizetype first = art.index(row, column);
+            int end = column + 1;
+            while (end < art.columns && art.ink[size_t(art.index(row, end))] == art.ink[size_t(first)]
+                   && art.paper[size_t(art.index(row, end))] == art.paper[size_t(first)])
+                ++end;
+            page += "<span style=\"color:" + cssColour(art.ink[size_t(first)]) + ";background:"
+                    + cssColour(art.paper[size_t(first)]) + "\">";
+            for (int i = column; i < end; ++i) {
+                const char32_t symbol = art.symbols[size_t(art.index(row, i))];
+                page += symbol < 0xA0 ? htmlCharacter(char(symbol)) : "&#" + QByteArray::number(quint32(symbol)) + ';';
+            }
+            page += "</span>";
+            column = end;
+        }
+    }
+    page += "</pre>\n</body>\n</html>\n";
+    return page;
+}
+
 QByteArray ansiText(const ArtGrid& grid)
 {
     return terminalText(cellArtOf(grid), ColourDepth::Full);

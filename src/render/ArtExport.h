@@ -20,6 +20,10 @@ QByteArray htmlText(const QString& text);
 // coloured cells writes them in runs of one colour (a span each).
 QByteArray htmlPage(const ArtGrid& grid, const QString& title);
 
+// A self-contained web page of cells in blocks or braille: each run of one ink and paper a span,
+// in a monospace font whose cells are twice as high as wide.
+QByteArray htmlCellsPage(const CellArt& art, const QString& title);
+
 // The coloured cells for a 24-bit colour terminal: every row on the picture's background, one
 // SGR colour sequence per run of cells of one colour, reset at the end of the row. Characters
 // in UTF-8; control characters as a space.

@@ -6,6 +6,7 @@
 #include "JpegEncoder.h"
 #include "LogoStamp.h"
 #include "PictureCodec.h"
+#include "PngEncoder.h"
 
 #include <algorithm>
 #include <new>
@@ -71,30 +72,74 @@ QImage drawGrid(const ArtGrid& grid)
     return drawGrid(grid, logoOf(grid.model));
 }
 
-QByteArray drawGridAsJpeg(const ArtGrid& grid, int dotsPerInch)
+namespace {
+
+// The picture's rows drawn a band at a time into one reused band, for an encoder that reads
+// them in order.
+class BandedRows {
+public:
+    BandedRows(const ArtGrid& grid, int dotsPerInch)
+        : grid_(grid), size_(grid.canvasSize()), band_(newPicture({size_.width(), std::min(kBandHeight, size_.height())})),
+          logo_(logoOf(grid.model).convertToFormat(QImage::Format_ARGB32_Premultiplied)), atlas_(drawingFont())
+    {
+        setDotsPerInch(band_, dotsPerInch);
+    }
+    QSize size() const { return size_; }
+    const QImage& band() const { return band_; }
+    const quint32* row(int y)
+    {
+        if (y >= bandTop_ + kBandHeight) {
+            bandTop_ = y;
+            drawBand(grid_, logo_, atlas_, bandTop_, band_);
+        }
+        return reinterpret_cast<const quint32*>(band_.constScanLine(y - bandTop_));
+    }
+
+private:
+    // 64 rows: a few MCU rows of the JPEG encoder, small enough to stay in the cache.
+    static constexpr int kBandHeight = 64;
+    const ArtGrid& grid_;
+    QSize size_;
+    QImage band_;
+    QImage logo_;
+    GlyphAtlas atlas_;
+    int bandTop_ = -kBandHeight;
+};
+
+void requireDrawable(const ArtGrid& grid)
 {
     if (!grid.hasCells())
         throw errors::savingBitmapFailed();
     requireMeasured(grid);
-    // 64 rows: a few MCU rows of the encoder, small enough to stay in the cache.
-    constexpr int kBandHeight = 64;
-    const QSize size = grid.canvasSize();
-    QImage band = newPicture({size.width(), std::min(kBandHeight, size.height())});
-    const QImage logo = logoOf(grid.model).convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    GlyphAtlas atlas(drawingFont());
-    int bandTop = -kBandHeight;
-    const auto row = [&](int y) {
-        if (y >= bandTop + kBandHeight) {
-            bandTop = y;
-            drawBand(grid, logo, atlas, bandTop, band);
-        }
-        return reinterpret_cast<const quint32*>(band.constScanLine(y - bandTop));
-    };
-    setDotsPerInch(band, dotsPerInch);
-    const QByteArray bytes = writeJpeg(JpegRows{size, band.dotsPerMeterX(), band.dotsPerMeterY(), row}, kJpegQuality);
+}
+
+} // namespace
+
+QByteArray drawGridAsJpeg(const ArtGrid& grid, int dotsPerInch)
+{
+    requireDrawable(grid);
+    BandedRows rows(grid, dotsPerInch);
+    const QByteArray bytes = writeJpeg(JpegRows{rows.size(), rows.band().dotsPerMeterX(), rows.band().dotsPerMeterY(),
+                                                [&](int y) { return rows.row(y); }},
+                                       kJpegQuality);
     if (bytes.isEmpty())
         throw errors::savingBitmapFailed();
     return bytes;
+}
+
+QByteArray drawGridAsPng(const ArtGrid& grid, int dotsPerInch)
+{
+    requireDrawable(grid);
+    {
+        BandedRows rows(grid, dotsPerInch);
+        const QByteArray bytes = writeOpaquePng(OpaqueRows{rows.size(), rows.band().dotsPerMeterX(), rows.band().dotsPerMeterY(),
+                                                           [&](int y) { return rows.row(y); }});
+        if (!bytes.isEmpty())
+            return bytes;
+    }
+    QImage picture = drawGrid(grid);
+    setDotsPerInch(picture, dotsPerInch);
+    return encodePng(picture);
 }
 
 } // namespace quill

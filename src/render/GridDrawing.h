@@ -21,4 +21,8 @@ QImage drawGrid(const ArtGrid& grid);
 // replaces the picture's own in the file.
 QByteArray drawGridAsJpeg(const ArtGrid& grid, int dotsPerInch = 0);
 
+// drawGrid(grid)'s picture as a PNG file's bytes (encodePng's), drawn a band of rows at a time
+// into the PNG writer; a picture that turns out translucent is drawn whole for Qt's writer.
+QByteArray drawGridAsPng(const ArtGrid& grid, int dotsPerInch = 0);
+
 } // namespace quill
