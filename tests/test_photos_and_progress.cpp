@@ -160,7 +160,7 @@ private slots:
         QCOMPARE(list.folders, QStringList{dir.path()});
         QCOMPARE(list.photos(), (QStringList{folder.filePath("a.png"), folder.filePath("b.JPG"),
                                              folder.filePath("c.wmp"), "missing.jpg"}));
-        QCOMPARE(list.leftOut, QStringList{QStringLiteral("left out 1 subfolder of \"%1\"").arg(dir.path())});
+        QCOMPARE(list.leftOut, QStringList{QStringLiteral("left out 1 subfolder of \"%1\" (--recursive takes them too)").arg(dir.path())});
     }
 
     // With recursive, a folder's tree is walked and mirrored: each photo's name is its path below
@@ -193,7 +193,7 @@ private slots:
         // below is no folder of photos.
         const PhotoList flat = collectPhotos({top});
         QCOMPARE(flat.photos(), QStringList{top + "/top.jpg"});
-        QCOMPARE(flat.leftOut, QStringList{QStringLiteral("left out 2 subfolders of \"%1\"").arg(top)});
+        QCOMPARE(flat.leftOut, QStringList{QStringLiteral("left out 2 subfolders of \"%1\" (--recursive takes them too)").arg(top)});
         QCOMPARE(collectPhotos({folder.filePath("dcim/101CANON")}).error, QString());
         QVERIFY(QFile::remove(folder.filePath("dcim/top.jpg")));
         QCOMPARE(collectPhotos({top}).error, QStringLiteral("the folder \"%1\" holds no photos").arg(top));

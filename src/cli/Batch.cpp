@@ -1,10 +1,12 @@
 #include "Batch.h"
 
+#include "ArtFingerprint.h"
 #include "Conversion.h"
 #include "DrawingModuleLoader.h"
 #include "Error.h"
 #include "FileNames.h"
 #include "Folders.h"
+#include "MemoryBudget.h"
 #include "NewFile.h"
 
 #include <QElapsedTimer>
@@ -42,25 +44,6 @@ QString canonicalPath(const QString& path)
     return canonical;
 }
 
-// Why an output may not be written, or nothing.
-QString refusal(const QString& photo, const QString& path, const ConverterOptions& options, const QSet<QString>& photos)
-{
-    if (!nameTaken(path) || isStreamTarget(path))
-        return {};
-    const QString target = canonicalPath(path);
-    if (!target.isEmpty() && photos.contains(target))
-        return QStringLiteral("%1: \"%2\" is one of the photos; it is never overwritten").arg(photo, path);
-    // A folder is no file to replace: --overwrite would fail on it too.
-    struct stat status {};
-    if (::lstat(fileNameBytes(path).constData(), &status) == 0 && S_ISDIR(status.st_mode))
-        return errors::cannotWriteFile(path, errors::systemReason(EISDIR)).message();
-    // With --skip-existing the name was free a moment ago: another run at work has taken it, and
-    // the write below keeps its file.
-    if (!options.overwrite && !options.skipExisting)
-        return QStringLiteral("%1: \"%2\" exists; not overwritten (--overwrite replaces it)").arg(photo, path);
-    return {};
-}
-
 } // namespace
 
 QSet<QString> photoFiles(const QStringList& photos)
@@ -90,65 +73,122 @@ bool writeOrKeep(const QString& path, const QByteArray& bytes, const ConverterOp
     return true;
 }
 
-// With --skip-existing, the outputs still to make; the others go to result.kept.
-Job missingOutputs(const Job& job, JobResult& result)
+// The folder whose record an output goes into.
+QString recordFolder(const Job& job, const QString& path)
 {
-    Job missing{job.photo, {}, {}};
-    for (const auto& output : job.outputs) {
-        // A device or pipe is written to, never kept.
-        if (output.second != u"-" && !isStreamTarget(output.second) && nameTaken(output.second))
-            result.kept += output.second;
-        else
-            missing.outputs.append(output);
-    }
-    return missing;
+    return job.recordRoot.isEmpty() ? QFileInfo(path).path() : job.recordRoot;
 }
 
-JobResult runJobOf(const Job& asked, const ConverterOptions& options, const QSet<QString>& photos)
+struct PlannedOutput {
+    OutputKind kind;
+    QString path;
+    bool replaces = false; // an existing file, replaced as a whole
+};
+
+// Decides, before any work, what becomes of each output: made, kept (result.kept) or, when its
+// name is taken by what may not be replaced, the photo's refusal (result.error).
+QList<PlannedOutput> planOutputs(const Job& job, const ConverterOptions& options, const QSet<QString>& photos,
+                                 OutputRecords* records, const PhotoState& state, JobResult& result)
+{
+    QList<PlannedOutput> planned;
+    for (const auto& [kind, path] : job.outputs) {
+        // Standard output, a device or a pipe is written to, never kept.
+        if (path == u"-" || isStreamTarget(path) || !nameTaken(path)) {
+            planned.append({kind, path});
+            continue;
+        }
+        const QString target = canonicalPath(path);
+        if (!target.isEmpty() && photos.contains(target)) {
+            result.error = QStringLiteral("%1: \"%2\" is one of the photos; it is never overwritten").arg(job.photo, path);
+            return {};
+        }
+        // A folder is no file to replace: --overwrite would fail on it too.
+        struct stat status {};
+        if (::lstat(fileNameBytes(path).constData(), &status) == 0 && S_ISDIR(status.st_mode)) {
+            result.error = errors::cannotWriteFile(path, errors::systemReason(EISDIR)).message();
+            return {};
+        }
+        if (options.overwrite) {
+            planned.append({kind, path, true});
+            continue;
+        }
+        const auto standing = options.skipExisting && records != nullptr
+                                  ? records->standing(recordFolder(job, path), path, state, artFingerprint(options, kind))
+                                  : OutputRecords::Standing::Unrecorded;
+        switch (standing) {
+        case OutputRecords::Standing::Current:
+        case OutputRecords::Standing::InHand: // another run at once writes it, and keeps it
+            result.kept += path;
+            continue;
+        case OutputRecords::Standing::Stale: // ours, made from the photo as it was or with other options
+            planned.append({kind, path, true});
+            continue;
+        case OutputRecords::Standing::Foreign:
+            result.error = QStringLiteral("%1: \"%2\" holds the art of another photo, %3; not overwritten "
+                                          "(--overwrite replaces it)")
+                               .arg(job.photo, path, records->madeFor(recordFolder(job, path), path));
+            return {};
+        case OutputRecords::Standing::Unrecorded:
+            result.error = options.skipExisting
+                               ? QStringLiteral("%1: \"%2\" exists, and no record says it was made from this photo "
+                                                "with these options; not overwritten (--overwrite replaces it)")
+                                     .arg(job.photo, path)
+                               : QStringLiteral("%1: \"%2\" exists; not overwritten (--overwrite replaces it)")
+                                     .arg(job.photo, path);
+            return {};
+        }
+    }
+    return planned;
+}
+
+JobResult runJobOf(const Job& job, const ConverterOptions& options, const QSet<QString>& photos,
+                   DecodeMemory* memory, OutputRecords* records)
 {
     JobResult result;
-    if (!asked.refused.isEmpty()) {
-        result.error = asked.refused;
+    if (!job.refused.isEmpty()) {
+        result.error = job.refused;
         return result;
     }
-    const Job job = options.skipExisting ? missingOutputs(asked, result) : asked;
-    if (job.outputs.isEmpty()) {
+    // Taken before the photo is read: a photo changed while it is converted is made anew next time.
+    const PhotoState state = records != nullptr ? photoStateOf(job.photo, job.fromStandardInput) : PhotoState{};
+    const QList<PlannedOutput> planned = planOutputs(job, options, photos, records, state, result);
+    if (!result.error.isEmpty())
+        return result;
+    if (planned.isEmpty()) {
         result.skipped = true;
         return result;
     }
-    // Only the missing outputs are made.
+    // Only the outputs planned are made.
     ConverterOptions jobOptions = options;
+    jobOptions.decodeMemory = memory;
     jobOptions.outputs.clear();
-    for (const auto& output : job.outputs)
-        jobOptions.outputs.append(output.first);
-    for (const auto& [kind, path] : job.outputs) {
-        if (path == u"-")
-            continue;
-        result.error = refusal(job.photo, path, options, photos);
-        if (!result.error.isEmpty())
-            return result;
-    }
+    for (const PlannedOutput& output : planned)
+        jobOptions.outputs.append(output.kind);
     try {
         const ConvertedPhoto converted = convertPhoto(job.photo, jobOptions);
         result.photoSize = converted.photoSize();
-        for (const auto& [kind, path] : job.outputs) {
-            const QByteArray& bytes = converted.output(kind);
-            if (path == u"-") {
+        for (const PlannedOutput& output : planned) {
+            const QByteArray& bytes = converted.output(output.kind);
+            if (output.path == u"-") {
                 writeToStdout(bytes);
-                result.written += path;
-                continue;
+            } else if (isStreamTarget(output.path)) {
+                writeToStream(output.path, bytes);
+            } else {
+                if (options.isBatch())
+                    makeFolders(QFileInfo(output.path).path()); // a photo of a subfolder writes into its mirror
+                const QString folder = recordFolder(job, output.path);
+                if (records != nullptr)
+                    records->writing(folder, output.path, state);
+                if (output.replaces) {
+                    replaceFile(output.path, bytes);
+                } else if (!writeOrKeep(output.path, bytes, options)) {
+                    result.kept += output.path; // another run at once named it first
+                    continue;
+                }
+                if (records != nullptr)
+                    records->made(folder, output.path, state, artFingerprint(options, output.kind));
             }
-            if (options.isBatch())
-                makeFolders(QFileInfo(path).path()); // a photo of a subfolder writes into its mirror
-            if (isStreamTarget(path))
-                writeToStream(path, bytes);
-            else if (options.overwrite)
-                replaceFile(path, bytes);
-            else if (!writeOrKeep(path, bytes, options)) {
-                result.kept += path;
-                continue;
-            }
-            result.written += path;
+            result.written += output.path;
         }
         // Two runs at once: the one that named a file first wrote it; the other keeps it.
         result.converted = !result.written.isEmpty() || result.kept.isEmpty();
@@ -165,17 +205,18 @@ JobResult runJobOf(const Job& asked, const ConverterOptions& options, const QSet
 
 } // namespace
 
-JobResult runJob(const Job& job, const ConverterOptions& options, const QSet<QString>& photos)
+JobResult runJob(const Job& job, const ConverterOptions& options, const QSet<QString>& photos, DecodeMemory* memory,
+                 OutputRecords* records)
 {
     QElapsedTimer timer;
     timer.start();
-    JobResult result = runJobOf(job, options, photos);
+    JobResult result = runJobOf(job, options, photos, memory, records);
     result.milliseconds = timer.elapsed();
     return result;
 }
 
 void runJobs(const std::vector<Job>& jobs, const ConverterOptions& options, const QSet<QString>& photos,
-             int workers, Progress& progress, Report* report)
+             int workers, Progress& progress, Report* report, OutputRecords* records)
 {
     // Largest photos first, so that no worker is left with a big one while the others idle.
     std::vector<size_t> order(jobs.size());
@@ -195,11 +236,16 @@ void runJobs(const std::vector<Job>& jobs, const ConverterOptions& options, cons
     // the pool: the latch orders the workers' last steps before the return for certain, where the
     // pool's own waiting synchronises inside Qt, out of sight of the thread sanitizer.
     std::latch finished(threads);
+    MemoryBudget budget(options.memory);
     std::atomic<size_t> next{0};
     const auto work = [&] {
         for (size_t taken = next++; taken < jobs.size(); taken = next++) {
             const Job& job = jobs[order[taken]];
-            const JobResult result = runJob(job, options, photos);
+            JobResult result;
+            {
+                JobMemory memory(&budget); // the photo's share comes back as it ends
+                result = runJob(job, options, photos, &memory, records);
+            }
             if (result.converted)
                 progress.converted(job.photo, result.written);
             else if (result.skipped)

@@ -1,5 +1,6 @@
 #include "ConverterOptions.h"
 
+#include "ArtTextFile.h"
 #include "OptionTable.h"
 #include "OptionValues.h"
 #include "TextPreparation.h"
@@ -258,6 +259,9 @@ ParsedArguments parseConverterArguments(const QStringList& arguments, const Term
         if (options.photos.isEmpty())
             throw UsageError{u"no photo given"_s};
         checkOutputs(parser, terminal, options);
+        // A grid of --width cells writes no more of the colour model's text than this.
+        if (options.text)
+            options.text = artTextFor(*options.text, qsizetype(options.width) * options.width);
     } catch (const UsageError& error) {
         parsed.action = ParsedArguments::Action::UsageError;
         parsed.error = error.message;

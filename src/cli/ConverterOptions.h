@@ -28,6 +28,8 @@ struct ConverterOptions : ConversionOptions {
     // skipped.
     bool skipExisting = false;
     QString report; // --report: a JSON line per photo appended to this file ("-": standard output)
+    bool recursive = false; // --recursive: folders' subfolders too, their tree mirrored
+    qint64 memory = kDecodeByteBudget; // --memory: the budget of all decodes at once
     QStringList photos; // photos and folders as given
     // No output was named and standard output is a terminal: the art is shown there, fitted to
     // the window.

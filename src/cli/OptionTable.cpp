@@ -205,6 +205,14 @@ constexpr CommandOption kOptions[] = {
     {.name = "format"_L1, .valueName = "LIST"_L1, .kind = OptionKind::List, .byDefault = "jpg"_L1,
      .words = batchFormatWords, .values = batchFormatList, .read = readFormats, .eachValue = true,
      .group = OptionGroup::SeveralPhotos, .help = "what to write, comma-separated: {values} ({default})"_L1},
+    {.name = "recursive"_L1, .alias = "r"_L1, .flag = &ConverterOptions::recursive,
+     .group = OptionGroup::SeveralPhotos,
+     .help = "take the photos of folders' subfolders too, the output folder mirroring each folder's tree"_L1,
+     .needs = "output-dir"_L1, .unused = "--recursive is for folders: give --output-dir DIR"_L1},
+    {.name = "memory"_L1, .valueName = "SIZE"_L1, .kind = OptionKind::Text, .byDefault = "1G"_L1,
+     .read = readMemory, .group = OptionGroup::SeveralPhotos,
+     .help = "the memory all photos decoded at once may take, whatever --jobs is (K, M or G: 512M, 2G; "
+             "{default}); a photo's decode waits for its share, and one larger than SIZE is refused"_L1},
     {.name = "jobs"_L1, .alias = "j"_L1, .valueName = "N"_L1, .kind = OptionKind::Whole, .smallest = 1,
      .largest = kMostJobs, .byDefault = "one per core"_L1, .number = &ConverterOptions::jobs,
      .group = OptionGroup::SeveralPhotos, .help = "photos converted at once, {range} ({default})"_L1},
@@ -212,8 +220,9 @@ constexpr CommandOption kOptions[] = {
      .help = "replace existing output files (they are refused otherwise); a photo given as input is never "
              "replaced"_L1},
     {.name = "skip-existing"_L1, .flag = &ConverterOptions::skipExisting, .group = OptionGroup::SeveralPhotos,
-     .help = "leave outputs whose files exist alone: a photo with all of them is skipped, one with some writes the "
-             "others; resumes a killed run"_L1,
+     .help = "keep the outputs that were made from the same photo, unchanged, with the same options (the batch's "
+             ".quillmark.manifest.jsonl says so), and make the others: a photo with all of them kept is skipped; "
+             "resumes a killed run"_L1,
      .excludes = "overwrite"_L1,
      .excluded = "--skip-existing keeps the outputs that exist and --overwrite replaces them: give one"_L1},
     {.name = "report"_L1, .valueName = "FILE"_L1, .kind = OptionKind::File, .read = readReport,

@@ -1,8 +1,11 @@
 #include "OptionValues.h"
 
+#include "ArtTextFile.h"
+#include "Error.h"
 #include "NewFile.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <algorithm>
 
 namespace quill {
@@ -75,10 +78,26 @@ void readText(const CommandOption&, const QString& value, ConverterOptions& opti
 
 void readTextFile(const CommandOption&, const QString& path, ConverterOptions& options)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw UsageError{u"cannot read the text file \"%1\": %2"_s.arg(path, file.errorString())};
-    options.text = QString::fromUtf8(file.readAll());
+    try {
+        // As much as the largest grid can write; --width's is kept once it is known.
+        options.text = readArtTextFile(path, qsizetype(kLargestWidth) * kLargestWidth);
+    } catch (const Error& error) {
+        throw UsageError{error.message()};
+    }
+}
+
+void readMemory(const CommandOption&, const QString& value, ConverterOptions& options)
+{
+    static const QRegularExpression size(u"^([0-9]+(?:\\.[0-9]+)?) *([KMG])(?:I?B)?$"_s,
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = size.match(value.trimmed());
+    const int shift = match.hasMatch() ? 10 * int(u"KMG"_s.indexOf(match.captured(2).toUpper()) + 1) : 0;
+    const double bytes = match.hasMatch() ? match.captured(1).toDouble() * double(qint64(1) << shift) : 0;
+    constexpr double kLeast = 1 << 20, kMost = double(qint64(1) << 40);
+    if (!(bytes >= kLeast && bytes <= kMost))
+        throw UsageError{u"--memory takes a size from 1M to 1024G such as 512M or 2G, not \"%1\""_s.arg(value)};
+    options.memory = qint64(bytes);
+    options.decodeBudget = std::min(options.memory, kDecodeByteBudget);
 }
 
 void readRamp(const CommandOption&, const QString& value, ConverterOptions& options)

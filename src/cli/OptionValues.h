@@ -30,6 +30,8 @@ void readOutputDir(const CommandOption&, const QString& value, ConverterOptions&
 // One --format list, added to those before it.
 void readFormats(const CommandOption&, const QString& list, ConverterOptions& options);
 void readReport(const CommandOption&, const QString& value, ConverterOptions& options);
+// --memory SIZE: a number with K, M or G (1024-based).
+void readMemory(const CommandOption&, const QString& value, ConverterOptions& options);
 
 // The paper's margins must leave room for the art.
 void checkMarginLeavesRoom(const ConverterOptions& options);

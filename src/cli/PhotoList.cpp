@@ -58,7 +58,7 @@ public:
         subfolders_ = 0;
         walk(folder, QString());
         if (subfolders_ > 0)
-            list_.leftOut += QStringLiteral("left out %1 of \"%2\"")
+            list_.leftOut += QStringLiteral("left out %1 of \"%2\" (--recursive takes them too)")
                                  .arg(subfolders_ == 1 ? QStringLiteral("1 subfolder")
                                                        : QStringLiteral("%1 subfolders").arg(subfolders_),
                                       folder);

@@ -5,9 +5,10 @@
 #include "DecoderMessages.h"
 #include "Error.h"
 #include "FileNames.h"
+#include "Folders.h"
+#include "OutputRecords.h"
 #include "PhotoList.h"
 #include "DrawingModuleLoader.h"
-#include "Folders.h"
 #include "NewFile.h"
 #include "TemporaryFiles.h"
 #include "PrintedText.h"
@@ -101,6 +102,20 @@ int finishReport(quill::Report* report, int status)
     return status;
 }
 
+// Ends the record of outputs; one that could not be written fails the run.
+int finishRecords(quill::OutputRecords* records, int status)
+{
+    if (records == nullptr)
+        return status;
+    try {
+        records->finish();
+    } catch (const quill::Error& error) {
+        printError(error.message());
+        return kExitPhotoFailed;
+    }
+    return status;
+}
+
 // The same file, or the same name for one still to be made.
 bool sameFile(const QString& a, const QString& b)
 {
@@ -127,13 +142,17 @@ QString reportClash(const QString& report, const QStringList& photos, const std:
     return {};
 }
 
-int convertOne(const QString& photo, const quill::ConverterOptions& options)
+// One photo's outputs are recorded beside them only when a resume is asked for.
+int convertOne(const QString& photo, const quill::ConverterOptions& options, bool fromStandardInput)
 {
     const quill::Job job = singleJob(photo, options);
     if (const QString clash = reportClash(options.report, {photo}, {job}); !clash.isEmpty())
         return usageError(clash);
     const auto report = openReport(options);
-    const quill::JobResult result = quill::runJob(job, options, quill::photoFiles({photo}));
+    const auto records = options.skipExisting ? std::make_unique<quill::OutputRecords>() : nullptr;
+    quill::Job recorded = job;
+    recorded.fromStandardInput = fromStandardInput;
+    const quill::JobResult result = quill::runJob(recorded, options, quill::photoFiles({photo}), nullptr, records.get());
     if (report)
         report->add(photo, result);
     int status = kExitWritten;
@@ -141,15 +160,17 @@ int convertOne(const QString& photo, const quill::ConverterOptions& options)
         printError(result.error);
         status = kExitPhotoFailed;
     }
-    return finishReport(report.get(), status);
+    return finishReport(report.get(), finishRecords(records.get(), status));
 }
 
-int convertBatch(const std::vector<quill::FoundPhoto>& photos, const quill::ConverterOptions& options)
+// A batch's outputs are always recorded in its output folder, so that a later run can resume it.
+int convertBatch(const std::vector<quill::FoundPhoto>& photos, const quill::ConverterOptions& options,
+                 const QString& standardInputCopy)
 {
     std::vector<quill::Job> jobs;
     QStringList paths;
     for (const quill::BatchItem& item : quill::nameOutputs(photos, options.outputDir)) {
-        quill::Job job{item.photo, {}, item.clash};
+        quill::Job job{item.photo, {}, item.clash, options.outputDir, item.photo == standardInputCopy};
         for (const quill::OutputKind kind : options.outputs)
             job.outputs.append({kind, quill::outputPath(item.outputBase, kind)});
         jobs.push_back(job);
@@ -165,12 +186,13 @@ int convertBatch(const std::vector<quill::FoundPhoto>& photos, const quill::Conv
     }
 
     const auto report = openReport(options);
+    quill::OutputRecords records(!options.overwrite);
     quill::Progress progress(stderr, isatty(fileno(stderr)) == 1, int(jobs.size()));
     progress.captureQtMessages();
     const int workers = options.jobs > 0 ? options.jobs : QThread::idealThreadCount();
-    quill::runJobs(jobs, options, quill::photoFiles(paths), workers, progress, report.get());
+    quill::runJobs(jobs, options, quill::photoFiles(paths), workers, progress, report.get(), &records);
     progress.finish();
-    return finishReport(report.get(), progress.failures() == 0 ? kExitWritten : kExitPhotoFailed);
+    return finishReport(report.get(), finishRecords(&records, progress.failures() == 0 ? kExitWritten : kExitPhotoFailed));
 }
 
 } // namespace
@@ -215,7 +237,7 @@ int main(int argc, char** argv)
             if (photo == u"-")
                 photo = standardInput->path();
     }
-    quill::PhotoList list = quill::collectPhotos(photoArguments);
+    quill::PhotoList list = quill::collectPhotos(photoArguments, options.recursive);
     if (!list.error.isEmpty())
         return usageError(list.error);
     if (!options.isBatch() && !list.folders.isEmpty())
@@ -231,6 +253,7 @@ int main(int argc, char** argv)
     for (const QString& warning : quill::textWarnings(options))
         printError(QStringLiteral("warning: ") + warning);
 
+    const QString copy = standardInput ? standardInput->path() : QString();
     try {
         // The picture engine is loaded and loading set up once, here, before any worker starts; a
         // batch registers the fonts while its workers start.
@@ -241,7 +264,8 @@ int main(int argc, char** argv)
             if (options.needsFonts() && !options.isBatch())
                 engine->registerBundledFonts();
         }
-        return options.isBatch() ? convertBatch(list.found, options) : convertOne(list.found.front().path, options);
+        return options.isBatch() ? convertBatch(list.found, options, copy)
+                                 : convertOne(list.found.front().path, options, list.found.front().path == copy);
     } catch (const quill::Error& error) {
         printError(error.message());
     } catch (const std::exception& error) {

@@ -4,6 +4,7 @@
 #include "ArtModel.h"
 #include "CellArt.h"
 #include "CellChoice.h"
+#include "DecodeLimits.h"
 #include "GridPlan.h"
 #include "Outputs.h"
 #include "PrintOptions.h"
@@ -58,6 +59,11 @@ struct ConversionOptions {
     ColourDepth colours = ColourDepth::Full;
 
     QList<OutputKind> outputs; // what each photo is turned into, in the table's order
+
+    // The most one decode may take (--memory, when below the loader's own limit), and the run's
+    // budget each photo's decode reserves its memory from (none for one photo).
+    qint64 decodeBudget = kDecodeByteBudget;
+    DecodeMemory* decodeMemory = nullptr;
 
     bool wants(OutputKind kind) const { return outputs.contains(kind); }
     bool fitsText() const { return textCells.width() > 0 || textCells.height() > 0; }

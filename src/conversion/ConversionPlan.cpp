@@ -70,6 +70,8 @@ LoadOptions loadOptionsFor(const ConversionOptions& options)
     if (!options.exact)
         load.reduceForTarget = kReducedDecodeOversampling * options.width;
     load.explainTooLarge = true; // the converter says when a picture is over the budget
+    load.byteBudget = std::min(load.byteBudget, options.decodeBudget);
+    load.memory = options.decodeMemory;
     return load;
 }
 

@@ -13,6 +13,17 @@ inline constexpr int kLargestPictureSide = 16384;
 // reduced scale instead.
 inline constexpr qint64 kDecodeByteBudget = qint64(kLargestPictureSide) * kLargestPictureSide * 4;
 
+// A run's one memory budget for the decodes of all its photos at once (the converter's, see
+// cli/MemoryBudget.h): a decode reserves what it is about to allocate before it allocates it,
+// waiting while the other photos' decodes hold the budget. Kept until the photo's job ends.
+class DecodeMemory {
+public:
+    virtual void reserve(qint64 bytes) = 0;
+
+protected:
+    ~DecodeMemory() = default;
+};
+
 struct LoadOptions {
     int largestSide = kLargestPictureSide;
     // When > 0, the caller only needs the picture reduced to fit this square and does the
@@ -25,7 +36,16 @@ struct LoadOptions {
     // A picture over the budget fails with a message that says so (the converter's), instead of
     // the plain "Loading bitmap failed (path)." (the desktop's).
     bool explainTooLarge = false;
+    // The run's budget to reserve each decode's memory from; none: no reserving.
+    DecodeMemory* memory = nullptr;
 };
+
+// Reserves `bytes` from the options' budget, if they have one, before a decode allocates them.
+inline void reserveDecodeMemory(const LoadOptions& options, qint64 bytes)
+{
+    if (options.memory != nullptr)
+        options.memory->reserve(bytes);
+}
 
 // A picture decoded whole is filled as its data is read. Up to kTrustedPictureBytes, or with at
 // least one byte of data for kMostPictureBytesPerDataByte bytes of picture (a photo has one for

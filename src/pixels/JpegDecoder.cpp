@@ -387,6 +387,7 @@ PixelImage decodeJpeg(QIODevice& file, const LoadOptions& options)
             return {};
     }
     PixelImage picture;
+    reserveDecodeMemory(options, qint64(reader->decodedSize().width()) * reader->decodedSize().height() * 4);
     try {
         picture = PixelImage(reader->decodedSize().width(), reader->decodedSize().height());
     } catch (const std::bad_alloc&) {

@@ -86,6 +86,7 @@ QImage readPng(const QByteArray& bytes, const LoadOptions& options, QSize& tooLa
         tooLarge = decoder.size();
         return {};
     }
+    reserveDecodeMemory(options, bytesFor(decoder.size(), decoder.bytesPerPixel()));
     return decodePng(bytes, options.byteBudget);
 }
 
@@ -135,6 +136,7 @@ QImage readWithQt(const QByteArray& bytes, const char* format, const LoadOptions
     if (qstrcmp(format, "tiff") == 0 && outgrowsItsData(bytesFor(stored, std::max(4, depth / 8)), bytes.size())
         && !tiffDataHolds(bytes))
         return {};
+    reserveDecodeMemory(options, bytesFor(stored, std::max(4, depth / 8)));
     return reader.read();
 }
 

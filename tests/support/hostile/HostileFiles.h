@@ -42,6 +42,10 @@ QList<HostileFile> tiffFiles();
 QList<HostileFile> jpegXrFiles();
 QList<HostileFile> iconFiles();
 
+// A GIF of width x height pixels whose data truly codes them all, at LZW's best: a few KB for
+// tens of megapixels.
+QByteArray honestGifBomb(int width, int height);
+
 // Every family's classes, in the order above.
 QList<HostileFile> allFiles();
 

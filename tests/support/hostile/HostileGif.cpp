@@ -64,7 +64,48 @@ QList<samples::GifFrame> tileOf(int width, int height, char index = '\2')
     return {samples::GifFrame{QRect(0, 0, width, height), QByteArray(qsizetype(width) * height, index)}};
 }
 
+// LZW data for exactly `pixels` pixels of index 0, expanding as far as LZW can: each run after
+// a clear code gives strings of 1, 2, 3, ... pixels, up to what is left.
+QByteArray lzwForPixels(qint64 pixels)
+{
+    constexpr int kMinimumCodeSize = 2, kClear = 4;
+    bytes::BitWriter out;
+    out.put(kClear, 3);
+    for (qint64 left = pixels; left > 0;) {
+        int width = kMinimumCodeSize + 1;
+        out.put(0, width);
+        --left;
+        qint64 length = 2;
+        for (int next = kClear + 2; next < 4096 && left >= length; ++next, ++length) {
+            out.put(quint32(next), width);
+            left -= length;
+            if (next + 1 == (1 << width) && width < 12)
+                ++width;
+        }
+        out.put(kClear, width);
+    }
+    out.put(kClear + 1, kMinimumCodeSize + 1);
+    const QByteArray packed = out.finish();
+    QByteArray data(1, char(kMinimumCodeSize));
+    for (qsizetype at = 0; at < packed.size(); at += 255) {
+        const QByteArray block = packed.mid(at, 255);
+        data.append(char(block.size())).append(block);
+    }
+    return data.append('\0');
+}
+
 } // namespace
+
+QByteArray honestGifBomb(int width, int height)
+{
+    QByteArray gif = samples::gifFile(width, height, kPalette, {});
+    gif.chop(1); // the trailer
+    gif.append(',');
+    for (const int value : {0, 0, width, height})
+        gif.append(char(value & 0xff)).append(char(value >> 8));
+    gif.append('\0');
+    return gif + lzwForPixels(qint64(width) * height) + ';';
+}
 
 QList<HostileFile> gifFiles()
 {
