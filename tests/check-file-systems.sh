@@ -195,6 +195,9 @@ if [ "$(id -u)" -eq 0 ] && [ -n "${QUILLMARK_IN_OWN_NAMESPACE:-}" ]; then
   mkdir -p "$work/noproc"
   export -f check_folder pass fail leftovers end_of
   export converter save_into work
+  # The leak checker of a sanitized build reads /proc to find the threads it stops: without /proc
+  # it can only fail, so there it is off (the address and undefined-behaviour checks stay on).
+  ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
   unshare --mount --propagation private bash -c 'umount -l /proc && [ ! -e /proc/self ] || exit 3
     failures=0; check_folder "no /proc" "$work/noproc" links modes; exit $failures' 2>&1
   status=$?

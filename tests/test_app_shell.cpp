@@ -15,6 +15,7 @@
 #include "ImageViewer.h"
 #include "Lifecycle.h"
 #include "PhotoPicking.h"
+#include "FileNames.h"
 #include "QtPlatform.h"
 #include "SaveResult.h"
 #include "VeqTekst1.h"
@@ -408,6 +409,9 @@ private slots:
     {
         const char* typed[] = {"quillmark", "-reverse", "photo \xc3\xa9.jpg"};
         QCOMPARE(quill::argumentsAsTyped(3, typed), QStringList({"quillmark", "-reverse", "photo \u00e9.jpg"}));
+        // A Latin-1 name keeps its bytes, so that the photo it names can be opened.
+        const char* latin1[] = {"quillmark", "caf\xe9.jpg"};
+        QCOMPARE(quill::fileNameBytes(quill::argumentsAsTyped(2, latin1).at(1)), QByteArray("caf\xe9.jpg"));
     }
 
     void errorDisplayAddsAFullStop_data()

@@ -1,5 +1,6 @@
 #include "QtPlatform.h"
 
+#include "FileNames.h"
 #include "FrameEstimate.h"
 #include "Form.h"
 
@@ -165,7 +166,7 @@ QStringList argumentsAsTyped(int argc, const char* const* argv)
 {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
-        arguments += QString::fromLocal8Bit(argv[i]);
+        arguments += fileNameFromBytes(argv[i]); // a photo's name that is not UTF-8 keeps its bytes
     return arguments;
 }
 
