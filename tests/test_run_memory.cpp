@@ -5,6 +5,7 @@
 #include "Fixtures.h"
 #include "HostileFiles.h"
 #include "ProgramRuns.h"
+#include "Sanitizers.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -96,8 +97,15 @@ private slots:
               one.peakBytes / kMiB, unbounded.peakBytes / kMiB, bounded.peakBytes / kMiB);
         // Decoded at once, the six take more than four pictures' worth.
         QVERIFY(unbounded.peakBytes > 4 * kPicture);
-        // Within the budget, what one photo alone takes besides its picture may come on top.
-        QVERIFY(bounded.peakBytes <= 300 * kMiB + (one.peakBytes - kPicture));
+        // Within the budget, what one photo alone takes besides its picture may come on top; and
+        // in a build with the address sanitizer, the freed memory it holds back before reusing it
+        // (its quarantine, 256 MiB by default).
+#ifdef QUILLMARK_ASAN
+        constexpr qint64 kQuarantine = 256 * kMiB;
+#else
+        constexpr qint64 kQuarantine = 0;
+#endif
+        QVERIFY(bounded.peakBytes <= 300 * kMiB + (one.peakBytes - kPicture) + kQuarantine);
         for (int i = 0; i < 6; ++i)
             QCOMPARE(readAll(path(QStringLiteral("narrow/b%1.gif.txt").arg(i))),
                      readAll(path(QStringLiteral("wide/b%1.gif.txt").arg(i))));
