@@ -190,14 +190,15 @@ else
   else cannot bindfs "bindfs is not installed"; fi
 fi
 
-# A container without /proc: the converter and the save flow there, on a plain folder.
-if [ "$(id -u)" -eq 0 ] && [ -n "${QUILLMARK_IN_OWN_NAMESPACE:-}" ]; then
+# A container without /proc: the converter and the save flow there, on a plain folder. Not for a
+# build with the address sanitizer: its runtime reads its options and the threads it checks for
+# leaks from /proc, so there it can only fail (the plain build runs these in every test run).
+if ldd "$converter" 2>/dev/null | grep -q 'libasan\.so'; then
+  echo "no /proc: left out for a build with the address sanitizer, whose runtime needs /proc"
+elif [ "$(id -u)" -eq 0 ] && [ -n "${QUILLMARK_IN_OWN_NAMESPACE:-}" ]; then
   mkdir -p "$work/noproc"
   export -f check_folder pass fail leftovers end_of
   export converter save_into work
-  # The leak checker of a sanitized build reads /proc to find the threads it stops: without /proc
-  # it can only fail, so there it is off (the address and undefined-behaviour checks stay on).
-  ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
   unshare --mount --propagation private bash -c 'umount -l /proc && [ ! -e /proc/self ] || exit 3
     failures=0; check_folder "no /proc" "$work/noproc" links modes; exit $failures' 2>&1
   status=$?
