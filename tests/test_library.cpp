@@ -3,9 +3,10 @@
 // a status and a message, and several handles convert at once on several threads.
 #include <quillmark/quillmark.h>
 
+#include "ProgramRuns.h"
+
 #include <QFile>
 #include <QImage>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -33,16 +34,10 @@ QByteArray convertersOutput(const QString& photo, const QStringList& pairs, cons
         arguments << u"--ansi"_qs << photo;
     else
         arguments << (format == u"jpg" || format == u"png" ? u"-o"_qs : u"--"_qs + format) << file << photo;
-    QProcess converter;
-    converter.start(QStringLiteral(QUILLMARK_CONVERTER), arguments);
-    if (!converter.waitForFinished(120000) || converter.exitCode() != 0)
-        qFatal("the converter failed: %s", converter.readAllStandardError().constData());
-    if (format == u"ansi")
-        return converter.readAllStandardOutput();
-    QFile result(file);
-    if (!result.open(QIODevice::ReadOnly))
-        qFatal("no converter output");
-    return result.readAll();
+    const Run run = runProgram(QStringLiteral(QUILLMARK_CONVERTER), folder.path(), arguments);
+    if (run.exitCode != 0)
+        qFatal("the converter failed: %s", run.err.constData());
+    return format == u"ansi" ? run.out : readAll(file);
 }
 
 // Owns what the C API hands out.
